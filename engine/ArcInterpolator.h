@@ -1,0 +1,29 @@
+#pragma once
+// Cuts one circular (or helical) X-Y arc into warped steps along the circle.
+//
+// The centre is the start plus (arcI, arcJ); the radius is the start's distance from it. The
+// sweep runs counter-clockwise (G3) or clockwise (G2) from the start's angle to the target's
+// angle, a target at the start's angle making a whole turn either way. The arc is cut into
+// trunc(length / XYAccuracy) steps, clamped into 1 .. 1999, with Z moving evenly from lastZ to
+// targetZ; a step whose own Z lies at or below the threshold in a selected segment takes the
+// model's warped Z times passScale. Steps are not merged. Returns N with the steps at 1..N.
+
+#include "engine/Interpolation.h"
+#include "engine/StepBuffers.h"
+
+namespace velmora {
+
+// The angle of (x, y) counter-clockwise from +X, in radians from 0 to 2 pi.
+long double VectorAngle(long double x, long double y);
+
+int WarpCCWArc(StepBuffers& buffers, const InterpolationContext& context, bool selected,
+               long double lastX, long double lastY, long double lastZ, long double targetX,
+               long double targetY, long double targetZ, long double arcI, long double arcJ,
+               long double passScale);
+
+int WarpCWArc(StepBuffers& buffers, const InterpolationContext& context, bool selected,
+              long double lastX, long double lastY, long double lastZ, long double targetX,
+              long double targetY, long double targetZ, long double arcI, long double arcJ,
+              long double passScale);
+
+}  // namespace velmora

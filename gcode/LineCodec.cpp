@@ -1,0 +1,164 @@
+#include "gcode/LineCodec.h"
+
+#include "util/NumberFormat.h"
+
+namespace velmora {
+namespace {
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+// A word's text without the blanks and control characters around it.
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The text of the first word of this letter, or nullptr when the line has none.
+const std::string* FirstWord(const ParsedLine& line, char letter) {
+    const std::size_t at = line.Letters.find(letter);
+    return at == std::string::npos ? nullptr : &line.WordText[at];
+}
+
+void DecodeInteger(const ParsedLine& line, char letter, std::int32_t& value, bool& inUse) {
+    if (const std::string* word = FirstWord(line, letter)) {
+        inUse = ReadGCodeInteger(Trimmed(*word), value);
+    }
+}
+
+void DecodeDecimal(const ParsedLine& line, char letter, long double& value, bool& inUse) {
+    if (const std::string* word = FirstWord(line, letter)) {
+        inUse = ReadGCodeDecimal(Trimmed(*word), value);
+    }
+}
+
+}  // namespace
+
+void ParseGCodeLine(std::string_view text, ParsedLine& line) {
+    line.Letters.clear();
+    line.WordText.clear();
+    line.N = 0;
+    line.G = 1;
+    line.X = line.Y = line.Z = line.I = line.J = 0.0L;
+    line.F = 0.0L;
+    line.NInUse = line.GInUse = line.XInUse = line.YInUse = false;
+    line.ZInUse = line.IInUse = line.JInUse = line.FInUse = false;
+
+    bool letterSeen = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = AsciiUpper(text[i]);
+        if (c == '(') {
+            // Everything behind the parenthesis is the comment, in its own case; nothing after it
+            // is read as words.
+            line.Letters += '(';
+            line.WordText.emplace_back(text.substr(i + 1, kMaxCommentLength));
+            break;
+        }
+        if (IsLetter(c)) {
+            letterSeen = true;
+            line.Letters += c;
+            line.WordText.emplace_back();
+        } else if (letterSeen) {
+            line.WordText.back() += c;
+        } else {
+            line.Letters += c;  // a lead character is a word of its own, with no text
+            line.WordText.emplace_back();
+        }
+    }
+
+    DecodeInteger(line, 'N', line.N, line.NInUse);
+    DecodeInteger(line, 'G', line.G, line.GInUse);
+    DecodeDecimal(line, 'X', line.X, line.XInUse);
+    DecodeDecimal(line, 'Y', line.Y, line.YInUse);
+    DecodeDecimal(line, 'Z', line.Z, line.ZInUse);
+    DecodeDecimal(line, 'F', line.F, line.FInUse);
+    DecodeDecimal(line, 'I', line.I, line.IInUse);
+    DecodeDecimal(line, 'J', line.J, line.JInUse);
+}
+
+void AppendRebuiltLine(const ParsedLine& line, std::string& out) {
+    bool gWritten = false;
+    bool coordinatesWritten = false;
+    for (std::size_t k = 0; k < line.Letters.size(); ++k) {
+        const char c = line.Letters[k];
+        switch (c) {
+            case '(':
+                out += " (";
+                out += line.WordText[k];
+                break;
+            case 'N':
+                if (line.NInUse) {
+                    out += 'N';
+                    AppendInt(out, line.N);
+                }
+                break;
+            case 'G':
+                if (line.GInUse) {
+                    out += 'G';
+                    if (gWritten) {
+                        out += line.WordText[k];
+                    } else {
+                        AppendInt(out, line.G);
+                        gWritten = true;
+                    }
+                }
+                break;
+            case 'X':
+            case 'Y':
+            case 'Z':
+                // All coordinates go together at the place of the first coordinate word.
+                if (!coordinatesWritten) {
+                    coordinatesWritten = true;
+                    if (line.XInUse) {
+                        out += 'X';
+                        AppendFixed(out, line.X, 4);
+                    }
+                    if (line.YInUse) {
+                        out += 'Y';
+                        AppendFixed(out, line.Y, 4);
+                    }
+                    if (line.ZInUse) {
+                        out += 'Z';
+                        AppendFixed(out, line.Z, 4);
+                    }
+                }
+                break;
+            case 'F':
+                if (line.FInUse) {
+                    out += 'F';
+                    AppendFixed(out, line.F, 0);
+                }
+                break;
+            case 'I':
+                if (line.IInUse) {
+                    out += 'I';
+                    AppendFixed(out, line.I, 4);
+                }
+                break;
+            case 'J':
+                if (line.JInUse) {
+                    out += 'J';
+                    AppendFixed(out, line.J, 4);
+                }
+                break;
+            default:
+                out += c;
+                out += line.WordText[k];
+                break;
+        }
+    }
+}
+
+std::string RebuildGCodeLine(const ParsedLine& line) {
+    std::string text;
+    AppendRebuiltLine(line, text);
+    return text;
+}
+
+}  // namespace velmora

@@ -1,0 +1,31 @@
+#pragma once
+// Reads one line of G-code into a ParsedLine and writes the text of a line back from one.
+//
+// The codec does not validate G-code and never fails: a word whose number does not convert just
+// keeps its flag false, and the rebuild leaves it out. N and G decode as 32-bit integers, X, Y, Z,
+// F, I and J as extended-precision decimals; only the first word of each of those letters is
+// decoded. Every other word, and the comment, is carried as text and written back verbatim
+// (words upper-cased, the comment as typed, after one added blank). The rebuild writes
+// coordinates and arc offsets "%.4f", the feed "%.0f" and N and G "%d", with the number format of
+// util/NumberFormat.h. Neither function keeps any state between calls.
+
+#include <string>
+#include <string_view>
+
+#include "gcode/ParsedLine.h"
+
+namespace velmora {
+
+// Longest comment text kept; the rest of a longer comment is cut.
+inline constexpr std::size_t kMaxCommentLength = 1000;
+
+// Overwrites line completely from text (one line without its terminator). Reusing one record for
+// line after line keeps its storage.
+void ParseGCodeLine(std::string_view text, ParsedLine& line);
+
+// The text of the line as the record says; the record itself is not changed.
+std::string RebuildGCodeLine(const ParsedLine& line);
+// The same text appended to out, for writers that collect many lines in one buffer.
+void AppendRebuiltLine(const ParsedLine& line, std::string& out);
+
+}  // namespace velmora

@@ -1,0 +1,39 @@
+#pragma once
+// One line of G-code as words, with the decoded values of the eight letters the warp works on.
+//
+// Letters holds one character per word, in line order: the word's letter (A to Z), '(' for the
+// comment, or a lead character that came before the first letter (a blank, '%', '/'...).
+// WordText[k] is the text of word k: for a letter, everything up to the next letter; for '(', the
+// comment after the parenthesis (its case kept); for a lead character, empty. A line may hold any
+// number of words. A value is meaningful, and written back, only while its flag is set.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+struct ParsedLine {
+    std::string Letters;
+    std::vector<std::string> WordText;  // same length as Letters
+
+    std::int32_t N = 0;
+    std::int32_t G = 1;
+    long double X = 0.0L;
+    long double Y = 0.0L;
+    long double Z = 0.0L;
+    long double F = 0.0L;
+    long double I = 0.0L;
+    long double J = 0.0L;
+
+    bool NInUse = false;
+    bool GInUse = false;
+    bool XInUse = false;
+    bool YInUse = false;
+    bool ZInUse = false;
+    bool IInUse = false;
+    bool JInUse = false;
+    bool FInUse = false;
+};
+
+}  // namespace velmora

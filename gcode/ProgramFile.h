@@ -1,0 +1,41 @@
+#pragma once
+// Reading and writing G-code program files.
+//
+// Program files are 8-bit text, kept byte for byte. On reading, CR LF, a lone LF and a lone CR
+// all end a line, and a line break at the very end does not start another line. On writing,
+// every line, the last one included, ends with CR LF. A write goes to a fresh temporary file in
+// the target's folder which is then renamed over the target, so a failed write never leaves a
+// truncated or half-written file behind. Failures throw FileError with one sentence that names
+// the file and the reason.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::vector<std::string> SplitLines(std::string_view text);
+
+// The whole content of a file.
+std::string ReadFileBytes(const std::string& fileName);
+std::vector<std::string> ReadProgramFile(const std::string& fileName);
+
+// Writes bytes as the file's whole new content, atomically.
+void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
+// Writes each line followed by CR LF, atomically.
+void WriteProgramFile(const std::string& fileName, const std::vector<std::string>& lines);
+
+// The comment line put in front of a loaded program: "( G-code loaded from : <name> )".
+std::string LoadCommentLine(const std::string& fileName);
+
+// Where a warped program is saved by default: beside the source, under its name with "Warped "
+// in front ("/cnc/part.ngc" gives "/cnc/Warped part.ngc").
+std::string AutosavePathFor(const std::string& fileName);
+
+}  // namespace velmora

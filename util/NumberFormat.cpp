@@ -1,0 +1,374 @@
+#include "util/NumberFormat.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace velmora {
+namespace {
+
+// Powers of ten that long double holds exactly: 10^27 = 2^27 * 5^27 and 5^27 < 2^64.
+constexpr int kMaxExactPow10 = 27;
+constexpr long double kPow10L[kMaxExactPow10 + 1] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+constexpr std::uint64_t kPow10U[19] = {1ULL,
+                                       10ULL,
+                                       100ULL,
+                                       1000ULL,
+                                       10000ULL,
+                                       100000ULL,
+                                       1000000ULL,
+                                       10000000ULL,
+                                       100000000ULL,
+                                       1000000000ULL,
+                                       10000000000ULL,
+                                       100000000000ULL,
+                                       1000000000000ULL,
+                                       10000000000000ULL,
+                                       100000000000000ULL,
+                                       1000000000000000ULL,
+                                       10000000000000000ULL,
+                                       100000000000000000ULL,
+                                       1000000000000000000ULL};
+
+constexpr int kSignificantDigits = 18;
+
+void AppendUnsigned(std::string& out, std::uint64_t value) {
+    char buffer[20];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    out.append(p, end);
+}
+
+// Writes the digits of q (the rounded magnitude times 10^decimals) with the point in place.
+void AppendDigitString(std::string& out, bool negative, std::string_view q, int decimals) {
+    const std::size_t firstNonZero = q.find_first_not_of('0');
+    if (firstNonZero == std::string_view::npos) {
+        negative = false;  // a value that rounds to zero never shows a sign
+    } else {
+        q.remove_prefix(std::min(firstNonZero, q.size() - static_cast<std::size_t>(decimals) - 1));
+    }
+    if (negative) {
+        out += '-';
+    }
+    const std::size_t wholeDigits = q.size() - static_cast<std::size_t>(decimals);
+    out.append(q.substr(0, wholeDigits));
+    if (decimals > 0) {
+        out += '.';
+        out.append(q.substr(wholeDigits));
+    }
+}
+
+// Exact path: the 18 significant digits of the value, then the decimal rounding on those digits.
+void AppendFixedExact(std::string& out, bool negative, long double magnitude, int decimals) {
+    char sci[64];
+    const auto result = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific,
+                                      kSignificantDigits - 1);
+    // sci holds "d.ddddddddddddddddde+XX": one digit, the point, 17 digits, the exponent.
+    std::string digits;
+    digits.reserve(kSignificantDigits);
+    digits.push_back(sci[0]);
+    digits.append(sci + 2, kSignificantDigits - 1);
+    int exponent = 0;
+    const char* exponentText = sci + 1 + kSignificantDigits + 1;  // behind the 'e'
+    if (*exponentText == '+') {
+        ++exponentText;
+    }
+    std::from_chars(exponentText, result.ptr, exponent);
+
+    // Digit i stands for 10^(exponent - i); the ones at or above 10^-decimals are kept.
+    const int keep = exponent + decimals + 1;
+    std::string q;
+    if (keep <= 0) {
+        q = (keep == 0 && digits[0] >= '5') ? "1" : "0";
+    } else if (keep >= kSignificantDigits) {
+        q = digits;
+        q.append(static_cast<std::size_t>(keep - kSignificantDigits), '0');
+    } else {
+        q = digits.substr(0, static_cast<std::size_t>(keep));
+        if (digits[static_cast<std::size_t>(keep)] >= '5') {  // halves go away from zero
+            std::size_t i = q.size();
+            while (i > 0 && q[i - 1] == '9') {
+                q[--i] = '0';
+            }
+            if (i == 0) {
+                q.insert(q.begin(), '1');
+            } else {
+                ++q[i - 1];
+            }
+        }
+    }
+    if (q.size() < static_cast<std::size_t>(decimals) + 1) {
+        q.insert(0, static_cast<std::size_t>(decimals) + 1 - q.size(), '0');
+    }
+    AppendDigitString(out, negative, q, decimals);
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, long double value, int decimals) {
+    if (std::isnan(value)) {
+        out += "NAN";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-INF" : "INF";
+        return;
+    }
+    const bool negative = std::signbit(value);
+    const long double magnitude = std::fabs(value);
+    if (decimals <= kSignificantDigits) {
+        const long double scaled = magnitude * kPow10L[decimals];
+        if (scaled < 1e18L) {
+            // Fast path. The product errs by at most one unit in 2^64 and the 18-digit step moves
+            // the value by at most 5e-18 of itself, so only a fraction within that distance of
+            // one half can round differently: those few go the exact way.
+            const auto whole = static_cast<std::uint64_t>(scaled);
+            const long double fraction = scaled - static_cast<long double>(whole);
+            const long double guard = scaled * 1e-17L;
+            if (std::fabs(fraction - 0.5L) > guard) {
+                const std::uint64_t q = whole + (fraction > 0.5L ? 1 : 0);
+                if (negative && q != 0) {
+                    out += '-';
+                }
+                const std::uint64_t unit = kPow10U[decimals];
+                AppendUnsigned(out, q / unit);
+                if (decimals > 0) {
+                    out += '.';
+                    char buffer[kSignificantDigits];
+                    std::uint64_t rest = q % unit;
+                    for (int i = decimals - 1; i >= 0; --i) {
+                        buffer[i] = static_cast<char>('0' + rest % 10);
+                        rest /= 10;
+                    }
+                    out.append(buffer, static_cast<std::size_t>(decimals));
+                }
+                return;
+            }
+        }
+    }
+    AppendFixedExact(out, negative, magnitude, decimals);
+}
+
+std::string FormatFixed(long double value, int decimals) {
+    std::string text;
+    AppendFixed(text, value, decimals);
+    return text;
+}
+
+void AppendInt(std::string& out, std::int64_t value) {
+    if (value < 0) {
+        out += '-';
+        AppendUnsigned(out, static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(value));
+    } else {
+        AppendUnsigned(out, static_cast<std::uint64_t>(value));
+    }
+}
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Converts the digit string intDigits.fracDigits (no sign) to long double, correctly rounded.
+// Up to 19 significant digits and a power of ten that long double holds exactly, one multiply or
+// divide of two exact values gives the correctly rounded result; anything longer goes through the
+// standard library's conversion.
+bool ConvertDigits(std::string_view intDigits, std::string_view fracDigits, long double& value) {
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    int exponent = -static_cast<int>(fracDigits.size());
+    int trailingZeros = 0;
+    bool fits = true;
+    auto take = [&](char c) {
+        if (mantissa == 0 && c == '0') {
+            return;
+        }
+        if (c == '0') {
+            ++trailingZeros;  // held back: only matters if a non-zero digit follows
+            return;
+        }
+        if (significant + trailingZeros + 1 > 19) {
+            fits = false;
+            return;
+        }
+        for (; trailingZeros > 0; --trailingZeros) {
+            mantissa *= 10;
+            ++significant;
+        }
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        ++significant;
+    };
+    for (char c : intDigits) {
+        take(c);
+    }
+    for (char c : fracDigits) {
+        take(c);
+    }
+    if (fits) {
+        // Zeros still held back after the last non-zero digit are trailing: they raise the exponent.
+        exponent += trailingZeros;
+        if (mantissa == 0) {
+            value = 0.0L;
+            return true;
+        }
+        if (exponent >= 0 && exponent <= kMaxExactPow10) {
+            value = static_cast<long double>(mantissa) * kPow10L[exponent];
+            return true;
+        }
+        if (exponent < 0 && -exponent <= kMaxExactPow10) {
+            value = static_cast<long double>(mantissa) / kPow10L[-exponent];
+            return true;
+        }
+    }
+    std::string text(intDigits);
+    if (text.empty()) {
+        text = "0";
+    }
+    if (!fracDigits.empty()) {
+        text += '.';
+        text.append(fracDigits);
+    }
+    long double converted = 0.0L;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), converted);
+    if (result.ec == std::errc::result_out_of_range) {
+        if (intDigits.find_first_not_of('0') != std::string_view::npos) {
+            return false;  // beyond the range of long double
+        }
+        converted = 0.0L;  // too small to tell from zero
+    } else if (result.ec != std::errc()) {
+        return false;
+    }
+    value = converted;
+    return true;
+}
+
+}  // namespace
+
+bool ReadGCodeDecimal(std::string_view text, long double& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t intStart = i;
+    while (i < text.size() && IsDigit(text[i])) {
+        ++i;
+    }
+    const std::string_view intDigits = text.substr(intStart, i - intStart);
+    std::string_view fracDigits;
+    bool point = false;
+    if (i < text.size() && text[i] == '.') {
+        point = true;
+        const std::size_t fracStart = ++i;
+        while (i < text.size() && IsDigit(text[i])) {
+            ++i;
+        }
+        fracDigits = text.substr(fracStart, i - fracStart);
+    }
+    if (i != text.size() || (intDigits.empty() && !point)) {
+        return false;
+    }
+    long double magnitude = 0.0L;
+    if (!ConvertDigits(intDigits, fracDigits, magnitude)) {
+        return false;
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+bool ReadGCodeInteger(std::string_view text, std::int32_t& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size()) {
+        return false;
+    }
+    std::int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        if (!IsDigit(text[i])) {
+            return false;
+        }
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > 2147483648LL) {
+            return false;
+        }
+    }
+    const std::int64_t signedValue = negative ? -magnitude : magnitude;
+    if (signedValue > std::numeric_limits<std::int32_t>::max()) {
+        return false;
+    }
+    value = static_cast<std::int32_t>(signedValue);
+    return true;
+}
+
+bool ReadFieldNumber(std::string_view text, long double& value) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t numberStart = i;
+    std::size_t digitCount = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+        ++i;
+        ++digitCount;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && IsDigit(text[i])) {
+            ++i;
+            ++digitCount;
+        }
+    }
+    if (digitCount == 0) {
+        return false;
+    }
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+        const std::size_t exponentStart = i;
+        while (i < text.size() && IsDigit(text[i])) {
+            ++i;
+        }
+        if (i == exponentStart) {
+            return false;
+        }
+    }
+    if (i != text.size()) {
+        return false;
+    }
+    long double magnitude = 0.0L;
+    const char* first = text.data() + numberStart;
+    const char* last = text.data() + text.size();
+    const auto result = std::from_chars(first, last, magnitude);
+    if (result.ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone when out of range: tell overflow from underflow by
+        // the exponent's sign.
+        const std::string_view number(first, static_cast<std::size_t>(last - first));
+        const std::size_t e = number.find_first_of("Ee");
+        const bool tiny = e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
+        magnitude = tiny ? 0.0L : std::numeric_limits<long double>::infinity();
+    } else if (result.ec != std::errc() || result.ptr != last) {
+        return false;
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+}  // namespace velmora
