@@ -34,6 +34,9 @@ struct RunProgress {
 // Answers true to abort the run.
 using ProgressCallback = std::function<bool(const RunProgress&)>;
 
+// The status text of a progress report: "Pass : <pass> Processing Source Line : <index> : <comment>".
+std::string ProgressStatusText(const RunProgress& progress);
+
 struct WarpResult {
     OutputProgram Output;
     long double MinWarpedZ = 1000.0L;  // lowest Z of all step lines, 1000 when none was written

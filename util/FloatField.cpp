@@ -63,6 +63,11 @@ std::string FormatFieldValue(float value, const FloatFieldRules& rules) {
     return FormatFixed(static_cast<long double>(ClampToRange(value, rules)), rules.Decimals);
 }
 
+float HoldValueAsField(long double value, const FloatFieldRules& rules) {
+    float lastGood = 0.0f;
+    return ReadFieldValue(FormatFieldValue(static_cast<float>(value), rules), rules, lastGood);
+}
+
 std::optional<float> HoldAsField(std::string_view text, const FloatFieldRules& rules) {
     long double number = 0.0L;
     if (!ReadFieldNumber(text, number)) {

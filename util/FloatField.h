@@ -30,6 +30,9 @@ float ReadFieldValue(std::string_view text, const FloatFieldRules& rules, float&
 // The text a field with these rules shows for value.
 std::string FormatFieldValue(float value, const FloatFieldRules& rules);
 
+// What a field holds after the program set it to value: the value as a float, shown, read back.
+float HoldValueAsField(long double value, const FloatFieldRules& rules);
+
 // What a field holds after the user typed text and left it: read, shown, read back. Gives nullopt
 // when the text is not a number, which a command line refuses rather than keeping a last value.
 std::optional<float> HoldAsField(std::string_view text, const FloatFieldRules& rules);

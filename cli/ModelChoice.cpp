@@ -1,0 +1,64 @@
+#include "cli/ModelChoice.h"
+
+#include "cli/CliError.h"
+#include "cli/NumberOption.h"
+#include "util/FloatField.h"
+
+namespace velmora::cli {
+namespace {
+
+// The nine parameter fields of the window: "%.3f", no range.
+constexpr FloatFieldRules kParameterField{3, 0.0f, 0.0f};
+// The tenth parameter has no field in the window: it keeps the model's own value.
+constexpr int kParamsWithField = 9;
+
+int ResolveSlot(const ModelRegistry& registry, const std::string& model) {
+    const int byName = registry.FindModel(model);
+    if (byName >= 0) {
+        return byName;
+    }
+    if (model.size() == 1 && model[0] >= '0' && model[0] < '0' + kModelCount) {
+        return model[0] - '0';
+    }
+    throw CliError("--model: unknown model \"" + model +
+                   "\"; give its exact name as 'velmora-cli models' lists it, or its slot 0 to 8.");
+}
+
+int ResolveLabel(const TModelInfo& info, const std::string& label) {
+    for (int k = 0; k < kParamCount; ++k) {
+        if (!info.Labels[k].empty() && info.Labels[k] == label) {
+            return k;
+        }
+    }
+    throw CliError("--param: the model \"" + info.Name + "\" has no parameter \"" + label + "\".");
+}
+
+}  // namespace
+
+void PrepareChosenModel(ModelRegistry& registry, const std::string& model,
+                        const std::vector<std::string>& params, ParamPrecision precision) {
+    registry.SelectModel(static_cast<std::uint8_t>(ResolveSlot(registry, model)));
+    TModelInfo info = registry.GetModelInfo();
+
+    if (precision == ParamPrecision::AsField) {
+        for (int k = 0; k < kParamsWithField; ++k) {
+            info.Params[k] = HoldValueAsField(info.Params[k], kParameterField);
+        }
+    }
+    for (const std::string& param : params) {
+        const std::size_t equals = param.find('=');
+        if (equals == std::string::npos) {
+            throw CliError("--param: \"" + param + "\" is not of the form LABEL=VALUE.");
+        }
+        const std::string label = param.substr(0, equals);
+        const std::string text = param.substr(equals + 1);
+        const int k = ResolveLabel(info, label);
+        const std::string option = "--param \"" + label + "\"";
+        info.Params[k] = precision == ParamPrecision::AsField
+                             ? FieldNumberOption(option, text, kParameterField)
+                             : NumberOption(option, text);
+    }
+    registry.PrepareModel(info);
+}
+
+}  // namespace velmora::cli

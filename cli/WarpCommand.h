@@ -1,0 +1,28 @@
+#pragma once
+// `velmora-cli warp`: loads a program as the window's load does, scans its segments, warps it
+// once from the modal position 0, 0, 0 and writes the output lines, each ended by CR LF, to a
+// file (atomically) or to standard output. Reports "<n> lines created" and the lowest Z on
+// standard error. Every option is checked before anything is read or written.
+
+#include <string>
+#include <vector>
+
+namespace velmora::cli {
+
+struct WarpOptions {
+    std::string Input;
+    std::string Output;  // empty: standard output
+    std::string Model = "Elliptical Dome";
+    std::vector<std::string> Params;
+    std::string Accuracy = "0.01";
+    std::string Threshold = "0";
+    std::string Passes = "1";
+    std::string Skew = "0";
+    std::string Segments = "all";
+    bool Verbose = true;
+};
+
+// Gives the exit status; throws CliError for mistakes in the options or an unreadable input.
+int RunWarp(const WarpOptions& options);
+
+}  // namespace velmora::cli

@@ -1,0 +1,96 @@
+// velmora-cli: the warp from the command line, for batch work and scripts.
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/CliError.h"
+#include "cli/InfoCommands.h"
+#include "cli/WarpCommand.h"
+
+namespace {
+
+using velmora::cli::CliError;
+using velmora::cli::kExitUsage;
+
+void AddModelOptions(CLI::App& command, std::string& model, std::vector<std::string>& params) {
+    command.add_option("--model", model, "Model by exact name or slot 0 to 8")
+        ->capture_default_str();
+    command
+        .add_option("--param", params,
+                    "Set one parameter by its exact label, e.g. --param \"X Radius=2.5\" (repeatable)")
+        ->type_name("LABEL=VALUE")
+        ->allow_extra_args(false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Velmora: warps the depths of a G-code program onto a surface."};
+    app.name("velmora-cli");
+    app.require_subcommand(1);
+
+    velmora::cli::WarpOptions warp;
+    CLI::App* warpCommand = app.add_subcommand("warp", "Warp a G-code program and write the result");
+    warpCommand->add_option("INPUT", warp.Input, "The G-code program to warp")->required();
+    warpCommand->add_option("-o,--output", warp.Output, "Write here instead of standard output");
+    AddModelOptions(*warpCommand, warp.Model, warp.Params);
+    warpCommand->add_option("--accuracy", warp.Accuracy, "X-Y step length, 0.001 to 1")
+        ->capture_default_str();
+    warpCommand->add_option("--threshold", warp.Threshold, "Warp only at or below this Z, -100 to 100")
+        ->capture_default_str();
+    warpCommand->add_option("--passes", warp.Passes, "Passes, 1 to 100; a fraction adds a finishing pass")
+        ->capture_default_str();
+    warpCommand->add_option("--skew", warp.Skew, "X-Y skew in degrees CCW, -45 to 45")
+        ->capture_default_str();
+    warpCommand->add_option("--segments", warp.Segments, "Segments to warp: all, none or a list like 1,3-5")
+        ->capture_default_str();
+    bool quiet = false;
+    warpCommand->add_flag("--no-verbose", quiet, "Leave out the explanatory comment lines");
+
+    std::string line;
+    CLI::App* parseCommand = app.add_subcommand("parse", "Show how one G-code line parses and rebuilds");
+    parseCommand->add_option("LINE", line, "The G-code line")->required();
+
+    std::string evalModel = "Elliptical Dome";
+    std::vector<std::string> evalParams;
+    std::vector<std::string> point;
+    CLI::App* evalCommand = app.add_subcommand("eval", "The warped Z of a model at one point");
+    AddModelOptions(*evalCommand, evalModel, evalParams);
+    evalCommand->add_option("X Y Z", point, "The point and its depth (use -- before negative values)")
+        ->expected(3)
+        ->required();
+
+    CLI::App* modelsCommand = app.add_subcommand("models", "List the models with their parameters");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0) {
+            return app.exit(error);  // --help
+        }
+        std::fprintf(stderr, "velmora-cli: %s\n", error.what());
+        return kExitUsage;
+    }
+
+    try {
+        if (*warpCommand) {
+            warp.Verbose = !quiet;
+            return velmora::cli::RunWarp(warp);
+        }
+        if (*parseCommand) {
+            return velmora::cli::RunParse(line);
+        }
+        if (*evalCommand) {
+            return velmora::cli::RunEval(evalModel, evalParams, point);
+        }
+        if (*modelsCommand) {
+            return velmora::cli::RunModels();
+        }
+    } catch (const CliError& error) {
+        std::fprintf(stderr, "velmora-cli: %s\n", error.what());
+        return kExitUsage;
+    }
+    return kExitUsage;
+}

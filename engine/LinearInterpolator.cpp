@@ -1,0 +1,77 @@
+#include "engine/LinearInterpolator.h"
+
+#include <cmath>
+
+namespace velmora {
+
+int WarpLinearMove(StepBuffers& buffers, const InterpolationContext& context, bool selected,
+                   long double lastX, long double lastY, long double lastZ, long double targetX,
+                   long double targetY, long double targetZ, long double passScale) {
+    const ModelRegistry& model = context.Model;
+
+    // 1. The move's extent.
+    const long double dX = targetX - lastX;
+    const long double dY = targetY - lastY;
+    const long double dZ = targetZ - lastZ;
+
+    // 2. Warped or not is decided once, on the target's depth, for every step of the move.
+    const bool warped = selected && targetZ <= context.WarpThreshold;
+
+    // 3. A move no longer than one step along either axis is a single step at its target.
+    if (std::fabs(dX) <= context.XYAccuracy && std::fabs(dY) <= context.XYAccuracy) {
+        buffers.StepX[1] = targetX;
+        buffers.StepY[1] = targetY;
+        buffers.StepZ[1] = warped ? model.EvaluateModel(targetX, targetY, targetZ) * passScale : targetZ;
+        return 1;
+    }
+
+    // 4. Step count: the X-Y length over the accuracy, halves to even, kept inside the buffers.
+    const long double length = std::sqrt(dX * dX + dY * dY);
+    long double count = std::nearbyint(length / context.XYAccuracy);
+    if (count < 1.0L) {
+        count = 1.0L;
+    } else if (count > static_cast<long double>(kMaxLinearSteps)) {
+        count = static_cast<long double>(kMaxLinearSteps);
+    }
+    const int steps = static_cast<int>(count);
+
+    // 5. Increments per step.
+    const long double u = dX / steps;
+    const long double v = dY / steps;
+    const long double w = dZ / steps;
+    const long double s = std::sqrt(u * u + v * v);
+
+    // 6. The start point always carries the model's value: it is the reference for merging.
+    buffers.StepX[0] = lastX;
+    buffers.StepY[0] = lastY;
+    buffers.StepDist[0] = 0.0L;
+    buffers.StepZ[0] = model.EvaluateModel(lastX, lastY, lastZ) * passScale;
+
+    // 7. Every step from the start and its index, never by adding increments up; a step that
+    //    lies on the line from the point before the last kept one replaces the last kept one.
+    int k = 0;
+    for (int j = 1; j <= steps; ++j) {
+        const long double x = lastX + j * u;
+        const long double y = lastY + j * v;
+        const long double z = lastZ + j * w;
+        const long double d = j * s;
+        const long double stepZ = warped ? model.EvaluateModel(x, y, z) * passScale : targetZ;
+        if (j >= 2) {
+            const long double slopeA = (stepZ - buffers.StepZ[k]) / (d - buffers.StepDist[k]);
+            const long double slopeB = (stepZ - buffers.StepZ[k - 1]) / (d - buffers.StepDist[k - 1]);
+            if (std::fabs(slopeA - slopeB) > 0.0001L) {
+                ++k;
+            }
+        } else {
+            ++k;
+        }
+        buffers.StepX[k] = x;
+        buffers.StepY[k] = y;
+        buffers.StepZ[k] = stepZ;
+        buffers.StepDist[k] = d;
+    }
+    // 8. The last step is always kept, so step k is the end of the move.
+    return k;
+}
+
+}  // namespace velmora

@@ -1,0 +1,28 @@
+#include "engine/RunSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Constants.h"
+
+namespace velmora {
+
+RunSettings RunSettings::FromFields(float accuracy, float threshold, float passes, float skewAngle,
+                                    bool verbose) {
+    RunSettings settings;
+    // The accuracy is clamped in double precision, so its bounds are the doubles nearest to
+    // 0.001 and 1, not extended ones.
+    settings.XYAccuracy = std::clamp(std::fabs(static_cast<double>(accuracy)), 0.001, 1.0);
+    settings.WarpThreshold = threshold;
+    settings.Passes = std::clamp(std::fabs(static_cast<double>(passes)), 1.0, 100.0);
+    settings.SkewAngle = skewAngle;
+    settings.SkewSine = std::sin(settings.SkewAngle * kPi / 180.0L);
+    settings.VerboseComments = verbose;
+    return settings;
+}
+
+bool RunSettings::SkewActive() const { return std::fabs(SkewAngle) > 0.0005L; }
+
+bool RunSettings::MultiPass() const { return Passes > 1.01L; }
+
+}  // namespace velmora
