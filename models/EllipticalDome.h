@@ -13,11 +13,11 @@
 namespace velmora {
 
 class EllipticalDome {
-public:
+  public:
     void Prepare(TParamValues& workParams);
     long double Evaluate(const TParamValues& workParams, long double x, long double y, long double z) const;
 
-private:
+  private:
     bool NegativeDZ = false;
     // π/2 over each radius, so the cosine's argument needs no division per point. Zero until the
     // first Prepare: every point then sits at the top of a dome without rim.

@@ -35,6 +35,8 @@ constexpr std::array<TCatalogueEntry, kModelCount> kCatalogue{{
 
 }  // namespace
 
-const TCatalogueEntry& CatalogueEntry(int slot) { return kCatalogue[static_cast<std::size_t>(slot)]; }
+const TCatalogueEntry& CatalogueEntry(int slot) {
+    return kCatalogue[static_cast<std::size_t>(slot)];
+}
 
 }  // namespace velmora

@@ -6,7 +6,9 @@ namespace velmora {
 
 namespace {
 
-bool IsSlot(int slot) { return slot >= 0 && slot < kModelCount; }
+bool IsSlot(int slot) {
+    return slot >= 0 && slot < kModelCount;
+}
 
 }  // namespace
 
@@ -31,7 +33,9 @@ void ModelRegistry::SelectModel(std::uint8_t index) {
     }
 }
 
-TModelInfo ModelRegistry::GetModelInfo() const { return Slot(CurrentModel_); }
+TModelInfo ModelRegistry::GetModelInfo() const {
+    return Slot(CurrentModel_);
+}
 
 void ModelRegistry::PrepareModel(const TModelInfo& info) {
     // The record is stored unclamped; only the working copy is clamped below.

@@ -10,6 +10,8 @@
 // the values as entered. Before the first PrepareModel, EvaluateModel gives a finite depth of no
 // particular meaning. Single-threaded: nothing here is guarded.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,7 +23,7 @@
 namespace velmora {
 
 class ModelRegistry {
-public:
+  public:
     // Registers the nine models with their names, parameter names and defaults; slot 0 is current.
     ModelRegistry();
 
@@ -50,7 +52,7 @@ public:
                             const TLabelSet& labels);
     void RegisterModelDefaults(int slot, const TParamValues& values);
 
-private:
+  private:
     std::array<TModelInfo, kModelCount> ModelTable_;
     int CurrentModel_ = 0;
     TParamValues WorkParams_{};

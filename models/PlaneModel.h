@@ -11,11 +11,11 @@
 namespace velmora {
 
 class PlaneModel {
-public:
+  public:
     void Prepare(TParamValues& workParams);
     long double Evaluate(const TParamValues& workParams, long double x, long double y, long double z) const;
 
-private:
+  private:
     // The plane as a·X + b·Y + h + d = 0, h the height. Zero until the first Prepare: a flat plane
     // at height zero, which leaves every depth alone.
     long double a = 0.0L;

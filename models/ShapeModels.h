@@ -31,13 +31,13 @@ struct ShapeKind {
 };
 
 class ShapeModel {
-public:
+  public:
     explicit constexpr ShapeModel(ShapeKind kind) : Kind_(kind) {}
 
     void Prepare(TParamValues& workParams);
     long double Evaluate(const TParamValues& workParams, long double x, long double y, long double z) const;
 
-private:
+  private:
     ShapeKind Kind_;
     // Zero until the first Prepare: every point then counts as outside, which divides by nothing.
     double OuterX = 0.0;
