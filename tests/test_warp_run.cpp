@@ -1,0 +1,275 @@
+// The whole run: header, segments and passes, renumbering, the threshold, skew, verbose comments,
+// progress and abort.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/WarpEngine.h"
+#include "gcode/ProgramFile.h"
+#include "support/ModelFixture.h"
+
+namespace velmora {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class WarpRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::PrepareNamedModel(Registry, "Scale & Shift", {{"Z Scale factor", 2.0L}});
+        Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, 1.0f, 0.0f, false);
+    }
+
+    // Runs over program (lines separated by '\n'), every segment ticked unless ticks are given.
+    std::vector<std::string> Run(const std::string& program, std::vector<bool> ticks = {}) {
+        Source = SplitLines(program);
+        const SegmentTable segments = ScanSegments(Source);
+        if (ticks.empty()) {
+            ticks.assign(segments.size(), true);
+        }
+        Result = Engine.Run(Source, segments, ticks, Registry, Progress);
+        return SplitLines(Result.Output.Text);
+    }
+    // The output without the header lines.
+    std::vector<std::string> Body(const std::vector<std::string>& output) const {
+        const auto end = std::find(output.begin(), output.end(), "( End of Warping Model Description )");
+        auto first = end + 3;  // accuracy and threshold lines
+        while (first != output.end() &&
+               (first->rfind("( Passes", 0) == 0 || first->rfind("( X-Y Skewed", 0) == 0)) {
+            ++first;
+        }
+        return {first, output.end()};
+    }
+    static std::vector<std::string> Matching(const std::vector<std::string>& lines, const std::string& part) {
+        std::vector<std::string> found;
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
+                     [&](const std::string& line) { return line.find(part) != std::string::npos; });
+        return found;
+    }
+
+    ModelRegistry Registry;
+    WarpEngine Engine;
+    ProgressCallback Progress;
+    std::vector<std::string> Source;
+    WarpResult Result;
+};
+
+TEST_F(WarpRunTest, WholeRunOfAFourLineProgram) {
+    const auto output = Run("( G-code loaded from : /cnc/a.ngc )\nG0 Z5\nG1 Z-1 F100\nG1 X10");
+    EXPECT_THAT(output, ElementsAre("( Warped Toolpath Output created by Orlwick : Velmora <2012-04-24> <quenby> )",
+                                    "( Warping Model Description )", "(         Name = Scale & Shift )",
+                                    "(         Parameters )", "(             Z Scale factor = 2.000 )",
+                                    "(             Z Shift = 0.000 )", "( End of Warping Model Description )",
+                                    "( X-Y Accuracy = 0.010 )", "( Warp Threshold = 0.000 )",
+                                    " ( G-code loaded from : /cnc/a.ngc )", "G0Z5.0000", "G1Z-2.0000F100",
+                                    "G1X10.0000Z-2.0000"));
+    EXPECT_EQ(Result.Output.LineCount, 13u);
+    EXPECT_EQ(Result.MinWarpedZ, -2.0L);
+    EXPECT_FALSE(Result.Aborted);
+    EXPECT_EQ(Engine.LastX, 10.0);
+    EXPECT_EQ(Engine.LastZ, -1.0);  // the programmed target, not the warped step
+}
+
+TEST_F(WarpRunTest, PassesGiveRoughingScalesAndAFinishingPass) {
+    struct Case {
+        float passes;
+        const char* passesLine;  // nullptr: none
+        std::vector<std::string> passComments;
+        std::vector<std::string> depths;  // Z of the one warped step, pass by pass
+    };
+    const Case cases[] = {
+        {2.5f, "( Passes = 2.50 )",
+         {"( Roughing Pass 1 of 2.5 Z Scale=0.400 )", "( Roughing Pass 2 of 2.5 Z Scale=0.800 )", "( Finishing Pass )"},
+         {"G1Z-0.8000", "G1Z-1.6000", "G1Z-2.0000"}},
+        {3.0f, "( Passes = 3.00 )",
+         {"( Roughing Pass 1 of 3.0 Z Scale=0.333 )", "( Roughing Pass 2 of 3.0 Z Scale=0.667 )",
+          "( Roughing Pass 3 of 3.0 Z Scale=1.000 )"},
+         {"G1Z-0.6667", "G1Z-1.3333", "G1Z-2.0000"}},
+        {1.0f, nullptr, {}, {"G1Z-2.0000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.passes);
+        Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, c.passes, 0.0f, true);
+        const auto output = Run("(Cut)\nG1 Z-1");
+        EXPECT_EQ(Matching(output, "( Passes").size(), c.passesLine ? 1u : 0u);
+        if (c.passesLine) {
+            EXPECT_THAT(Matching(output, "( Passes"), ElementsAre(c.passesLine));
+        }
+        auto comments = Matching(output, "Pass ");
+        EXPECT_EQ(std::vector<std::string>(comments.begin(), comments.end()), c.passComments);
+        EXPECT_EQ(Matching(output, "G1Z"), c.depths);
+        EXPECT_EQ(Matching(output, "( *** New Segment Start ********* )").size(), 1u);
+        EXPECT_EQ(Matching(output, " (Cut)").size(), c.depths.size());  // non-moves repeat per pass
+    }
+}
+
+TEST_F(WarpRunTest, PassesJustAboveOneAddOnlyAFinishingPass) {
+    struct Case {
+        long double passes;
+        std::vector<std::string> depths;
+        std::size_t finishing;
+    };
+    for (const Case& c : {Case{1.008L, {"G1Z-1.9841", "G1Z-2.0000"}, 1}, Case{1.005L, {"G1Z-1.9900"}, 0}}) {
+        SCOPED_TRACE(static_cast<double>(c.passes));
+        Engine.Settings.VerboseComments = true;
+        Engine.Settings.Passes = c.passes;
+        const auto output = Run("(Cut)\nG1 Z-1");
+        EXPECT_TRUE(Matching(output, "( Passes").empty());
+        EXPECT_TRUE(Matching(output, "Roughing").empty());
+        EXPECT_EQ(Matching(output, "( Finishing Pass )").size(), c.finishing);
+        EXPECT_EQ(Matching(output, "G1Z"), c.depths);
+    }
+}
+
+TEST_F(WarpRunTest, SegmentWithNothingAtTheThresholdIsWrittenOnce) {
+    Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, 3.0f, 0.0f, true);
+    Engine.LastZ = 2.0;  // the tool starts above the threshold
+    const auto output = Run("(Up high)\nG0 Z5\nG0 X1\n(Down)\nG1 Z-1");
+    EXPECT_EQ(Matching(output, " (Up high)").size(), 1u);
+    EXPECT_EQ(Matching(output, " (Down)").size(), 3u);
+    EXPECT_THAT(Matching(output, "NotWarped"),
+                ElementsAre("( G0 Z5 in 1 steps <Z Over Warp Threshold : NotWarped> )",
+                            "( G0 X1 in 1 steps <Z Over Warp Threshold : NotWarped> )"));
+    EXPECT_EQ(Matching(output, "Roughing Pass 2").size(), 1u);  // the second segment's only
+}
+
+TEST_F(WarpRunTest, UntickedSegmentIsCutButNotWarpedInEveryPass) {
+    Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, 3.0f, 0.0f, false);
+    const auto output = Run("(A)\nG1 Z-1\n(B)\nG1 Z-1", {false, true});
+    EXPECT_EQ(Matching(output, "G1Z-1.0000").size(), 3u);  // segment A, unwarped, three times
+    EXPECT_EQ(Matching(output, "G1Z-2.0000").size(), 1u);  // segment B's last pass
+}
+
+TEST_F(WarpRunTest, LineNumbersStartAt12AndAdvanceForEveryStep) {
+    Engine.Settings = RunSettings::FromFields(0.5f, 0.0f, 1.0f, 0.0f, false);
+    test::PrepareNamedModel(Registry, "Elliptical Dome");
+    const auto output = Body(Run("(Start)\nN5 G1 Z-0.1\nN6 M8\nG1 X1\nM9\nN7 G1 X0"));
+    ASSERT_EQ(output.size(), 8u);
+    EXPECT_EQ(output[0], " (Start)");  // no line number: none given, counter untouched
+    EXPECT_EQ(output[1].substr(0, 5), "N12G1");
+    EXPECT_EQ(output[2], "N14M8");
+    EXPECT_EQ(output[3].substr(0, 3), "G1X");  // steps of an unnumbered move carry no number...
+    EXPECT_EQ(output[4].substr(0, 3), "G1X");
+    EXPECT_EQ(output[5], "M9");
+    EXPECT_EQ(output[6].substr(0, 5), "N20G1");  // ...yet advance the counter (16, 18)
+    EXPECT_EQ(output[7].substr(0, 5), "N22G1");
+}
+
+TEST_F(WarpRunTest, VerboseCommentsLabelEveryKindOfLine) {
+    Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, 1.0f, 0.0f, true);
+    Engine.Settings.WarpThreshold = 1.0L;
+    const auto output = Body(Run("(S)\nG0 Z5\nG0 X2\nN3 M3\nG1 Z-1\nG2 X1 Y-1 I-1 J0\nG3 X2 Y0 I0 J1"));
+    EXPECT_THAT(output, ::testing::Contains("( Passed along with no changes )"));
+    EXPECT_THAT(output, ::testing::Contains("( Passed along with renumbering )"));
+    EXPECT_THAT(output, ::testing::Contains("( G0 Z5 in 1 steps < Linear move > )"));
+    EXPECT_THAT(output, ::testing::Contains("( G0 X2 in 1 steps <Z Over Warp Threshold : NotWarped> )"));
+    EXPECT_THAT(output, ::testing::Contains("( G2 X1 Y-1 I-1 J0 in 157 steps < CW Arc > )"));
+    EXPECT_THAT(output, ::testing::Contains("( G3 X2 Y0 I0 J1 in 157 steps < CCW Arc > )"));
+    // Without verbose comments: the header and the rebuilt lines only.
+    Engine.Settings.VerboseComments = false;
+    EXPECT_TRUE(Matching(Body(Run("(S)\nG0 Z5\nN3 M3\nG1 Z-1")), "( ").empty());
+}
+
+TEST_F(WarpRunTest, ArcStepsAreStraightMovesNamingBothCoordinates) {
+    const auto output = Body(Run("(S)\nG1 Z-1\nG2 X2 I1 J0 F50"));
+    const auto steps = Matching(output, "G1X");
+    ASSERT_EQ(steps.size(), 314u);
+    EXPECT_EQ(steps.front().find('I'), std::string::npos);
+    EXPECT_THAT(steps.front(), HasSubstr("Y"));
+    EXPECT_THAT(steps.front(), HasSubstr("F50"));
+    EXPECT_EQ(steps.back(), "G1X2.0000Y0.0000Z-2.0000");
+}
+
+TEST_F(WarpRunTest, ArcAboveTheThresholdStaysAnArcUnlessSkewed) {
+    const std::string program = "(S)\nG0 Z5\nG3 X0 Y2 I-1 J1";
+    EXPECT_THAT(Body(Run(program)).back(), "G3X0.0000Y2.0000Z5.0000I-1.0000J1.0000");
+    Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, 1.0f, 30.0f, true);
+    Engine.LastX = Engine.LastY = Engine.LastZ = 0.0;
+    const auto skewed = Body(Run(program));
+    EXPECT_THAT(skewed, ::testing::Contains("( G3 X0 Y2 I-1 J1 in 222 steps <Z Over Warp Threshold : NotWarped> )"));
+    const auto steps = Matching(skewed, "G1X");
+    ASSERT_EQ(steps.size(), 222u);
+    // The last step is the target sheared by sin(30) = 0.5: X 0 - 2 * 0.5.
+    EXPECT_EQ(steps.back(), "G1X-1.0000Y2.0000Z5.0000");
+}
+
+TEST_F(WarpRunTest, SkewShearsStepsButNotTheSurface) {
+    Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, 1.0f, 30.0f, false);
+    const auto output = Run("(S)\nG1 X4 Y2 Z-1\nM3\nG1 Y*\n");
+    EXPECT_THAT(output, ::testing::Contains("( X-Y Skewed by 30.000 degrees CCW )"));
+    const auto body = Body(output);
+    EXPECT_EQ(body[1], "G1X3.0000Y2.0000Z-2.0000");
+    EXPECT_EQ(body[2], "M3");  // no coordinate letter: nothing to write the sheared X at
+    // "Y*" does not convert: the line is no move, and the sheared modal position is written at
+    // its Y: X 4 - 2 * 0.5.
+    EXPECT_EQ(body[3], "G1X3.0000");
+    // An angle of 0.0004 degrees counts as no skew.
+    Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, 1.0f, 0.0004f, false);
+    const auto straight = Run("(S)\nG1 X4 Y2 Z-1");
+    EXPECT_TRUE(Matching(straight, "Skewed").empty());
+    EXPECT_EQ(straight.back(), "G1X4.0000Y2.0000Z-2.0000");
+}
+
+TEST_F(WarpRunTest, RunWithNoMoveReportsAThousand) {
+    Run("(Only words)\nM3\nM5");
+    EXPECT_EQ(Result.MinWarpedZ, 1000.0L);
+    Run("G1 Z-1\nG1 X5");  // no opening line: no segment
+    EXPECT_EQ(Result.Output.LineCount, 9u);
+    EXPECT_EQ(Result.MinWarpedZ, 1000.0L);
+}
+
+TEST_F(WarpRunTest, ModalPositionCarriesOverToTheNextRun) {
+    const std::string program = "(S)\nG1 Z-1\nG1 X10";
+    Run(program);
+    EXPECT_EQ(Engine.LastX, 10.0);
+    const auto second = Body(Run(program));
+    EXPECT_EQ(second[1], "G1Z-2.0000");
+    // The first run's first move was a pure Z move; the second's starts at X 10.
+    EXPECT_EQ(Engine.LastX, 10.0);
+    EXPECT_EQ(second.size(), 3u);
+}
+
+TEST_F(WarpRunTest, SegmentsPastTheEndOfAnEditedTextReadAsEmptyLines) {
+    Source = SplitLines("(A)\nG1 Z-1\nG1 X1\nG1 X2");
+    const SegmentTable segments = ScanSegments(Source);
+    Source.resize(2);
+    Result = Engine.Run(Source, segments, {true}, Registry);
+    const auto output = Body(SplitLines(Result.Output.Text));
+    EXPECT_THAT(output, ElementsAre(" (A)", "G1Z-2.0000", "", ""));
+}
+
+TEST_F(WarpRunTest, ProgressComesEvery999LinesAndCanAbort) {
+    std::string program = "(Long)\nG1 Z-1\n";
+    for (int i = 0; i < 3000; ++i) {
+        program += "G1 X" + std::to_string(i % 2) + "\n";
+    }
+    std::vector<int> reportedLines;
+    Progress = [&](const RunProgress& progress) {
+        reportedLines.push_back(progress.LineIndex);
+        EXPECT_EQ(progress.PassIndex, 1);
+        EXPECT_THAT(std::string(progress.MoveComment), HasSubstr("steps < Linear move >"));
+        return false;
+    };
+    Engine.Settings.VerboseComments = true;
+    Run(program);
+    EXPECT_THAT(reportedLines, ElementsAre(998, 1997, 2996));
+
+    // Abort at the second report in the first of three passes: nothing after it is written.
+    reportedLines.clear();
+    Progress = [&](const RunProgress& progress) {
+        reportedLines.push_back(progress.LineIndex);
+        return reportedLines.size() == 2;
+    };
+    Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, 3.0f, 0.0f, false);
+    const auto output = Body(Run(program));
+    EXPECT_TRUE(Result.Aborted);
+    ASSERT_EQ(output.size(), 1998u);  // lines 0 to 1997 of the first pass
+    EXPECT_EQ(output.front(), " (Long)");
+    EXPECT_LT(Result.MinWarpedZ, 0.0L);
+}
+
+}  // namespace
+}  // namespace velmora
