@@ -1,0 +1,25 @@
+// The window tests' main: a QApplication named as the program names it, and a cache folder of
+// this test process's own, so that parallel test processes never share the run's output file.
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests at build time needs no window system.
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
+    QTemporaryDir cacheHome;
+    if (!cacheHome.isValid()) {
+        return 1;
+    }
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,98 @@
+#include "UiTestSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+
+QString ScriptedPrompts::GetOpenFileName(QWidget*) {
+    if (Script_->OpenAnswers.empty()) {
+        return {};
+    }
+    QString answer = Script_->OpenAnswers.front();
+    Script_->OpenAnswers.pop_front();
+    return answer;
+}
+
+QString ScriptedPrompts::GetSaveFileName(QWidget*, const QString& proposed, const QString& defaultSuffix) {
+    Script_->SaveRequests.push_back({proposed, defaultSuffix});
+    if (Script_->SaveAnswers.empty()) {
+        return {};
+    }
+    QString answer = Script_->SaveAnswers.front();
+    Script_->SaveAnswers.pop_front();
+    return answer;
+}
+
+void ScriptedPrompts::ShowMessage(QWidget*, const QString& text) { Script_->Messages.push_back(text); }
+
+void ScriptedPrompts::ShowError(QWidget*, const QString& text) { Script_->Errors.push_back(text); }
+
+TestWindow::TestWindow(std::vector<std::string> arguments)
+    : Form(std::make_unique<TForm1>(std::make_unique<ScriptedPrompts>(Script), std::move(arguments))) {}
+
+QString TestWindow::StatusText() const { return Find<QLabel>("StatusTextCtl")->text(); }
+
+void TestWindow::Click(const char* buttonName) const {
+    QTest::mouseClick(Find<QPushButton>(buttonName), Qt::LeftButton);
+}
+
+void TestWindow::TypeIntoField(const char* fieldName, const QString& text) const {
+    auto* field = Find<QLineEdit>(fieldName);
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(field, &leave);
+}
+
+void TestWindow::Load(const QString& fileName) const {
+    Script->OpenAnswers.push_back(fileName);
+    Click("LoadSourceCtl");
+}
+
+std::vector<std::string> ViewBytesLines(const QPlainTextEdit& view) {
+    std::vector<std::string> lines;
+    if (view.document()->isEmpty()) {
+        return lines;
+    }
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        lines.push_back(block.text().toLatin1().toStdString());
+    }
+    return lines;
+}
+
+std::string WithCrLf(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::string ReadBytes(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("cannot read " + fileName.toStdString());
+    }
+    return file.readAll().toStdString();
+}
+
+void WriteBytes(const QString& fileName, const std::string& bytes) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        throw std::runtime_error("cannot write " + fileName.toStdString());
+    }
+}
+
+std::string NameBytes(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
+
+void SaveScreenshot(QWidget& widget, const QString& name) {
+    const QString fileName = QStringLiteral(VELMORA_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
+    EXPECT_TRUE(widget.grab().save(fileName)) << fileName.toStdString();
+}

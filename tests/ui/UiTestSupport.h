@@ -1,0 +1,79 @@
+#pragma once
+// What the window tests share: a window driven through scripted prompts, finders by object name,
+// file helpers, and screenshots into the build folder.
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ui/MainWindow.h"
+#include "ui/UserPrompts.h"
+
+// The answers the dialogs give, in order, and what the window showed. An empty answer, or none
+// left, is a cancel.
+struct PromptScript {
+    std::deque<QString> OpenAnswers;
+    std::deque<QString> SaveAnswers;
+    struct SaveRequest {
+        QString Proposed;
+        QString DefaultSuffix;
+    };
+    std::vector<SaveRequest> SaveRequests;
+    std::vector<QString> Messages;
+    std::vector<QString> Errors;
+};
+
+class ScriptedPrompts : public UserPrompts {
+public:
+    explicit ScriptedPrompts(std::shared_ptr<PromptScript> script) : Script_(std::move(script)) {}
+    QString GetOpenFileName(QWidget* parent) override;
+    QString GetSaveFileName(QWidget* parent, const QString& proposed, const QString& defaultSuffix) override;
+    void ShowMessage(QWidget* parent, const QString& text) override;
+    void ShowError(QWidget* parent, const QString& text) override;
+
+private:
+    std::shared_ptr<PromptScript> Script_;
+};
+
+// A fresh window, created as the program creates it, with the given command-line parameters.
+struct TestWindow {
+    explicit TestWindow(std::vector<std::string> arguments = {});
+
+    template <typename T>
+    T* Find(const char* name) const {
+        T* found = Form->findChild<T*>(QLatin1String(name));
+        if (found == nullptr) {
+            throw std::runtime_error(std::string("no control named ") + name);
+        }
+        return found;
+    }
+
+    QString StatusText() const;
+    void Click(const char* buttonName) const;
+    // Selects the whole text of a field and types text into it, then leaves it as Tab would.
+    void TypeIntoField(const char* fieldName, const QString& text) const;
+    // Loads a file through the open dialog.
+    void Load(const QString& fileName) const;
+
+    std::shared_ptr<PromptScript> Script = std::make_shared<PromptScript>();
+    std::unique_ptr<TForm1> Form;
+};
+
+// A view's lines as the bytes they stand for, read block by block.
+std::vector<std::string> ViewBytesLines(const QPlainTextEdit& view);
+// The lines, each followed by CR LF, as a program file holds them.
+std::string WithCrLf(const std::vector<std::string>& lines);
+std::string ReadBytes(const QString& fileName);
+void WriteBytes(const QString& fileName, const std::string& bytes);
+// The file name's bytes as the core sees them.
+std::string NameBytes(const QString& fileName);
+
+// Saves a picture of the widget as <name>.png in the tests' build folder.
+void SaveScreenshot(QWidget& widget, const QString& name);

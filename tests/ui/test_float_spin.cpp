@@ -1,0 +1,296 @@
+// The numeric field's rules, through the keys, buttons and focus changes a user gives it.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cctype>
+#include <climits>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "ui/FloatSpin.h"
+
+namespace {
+
+// Counts the refusal sounds instead of making them.
+class CountingSpin : public TKvFloatSpinEdit {
+public:
+    int Beeps = 0;
+
+protected:
+    void Beep() override { ++Beeps; }
+};
+
+struct FieldRules {
+    const char* Format = "%.3f";
+    float MinValue = 0.0f;
+    float MaxValue = 0.0f;
+    float Increment = 1.0f;
+};
+
+// A shown field inside a small window, so that clicks land on real buttons.
+class SpinFixture {
+public:
+    explicit SpinFixture(const FieldRules& rules) {
+        auto* layout = new QVBoxLayout(&Window);
+        Field = new CountingSpin();
+        layout->addWidget(Field);
+        Field->setFormatStr(QLatin1String(rules.Format));
+        Field->setMinValue(rules.MinValue);
+        Field->setMaxValue(rules.MaxValue);
+        Field->setIncrement(rules.Increment);
+        Window.resize(160, 40);
+        Window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    }
+
+    void Leave() const {
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(Field, &leave);
+    }
+    void ReplaceBy(const QString& typed) const {
+        Field->selectAll();
+        QTest::keyClicks(Field, typed);
+    }
+    void Paste(const QString& text) const {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(Field, Qt::Key_V, Qt::ControlModifier);
+    }
+    void ClickUp() const { QTest::mouseClick(Field->UpButton(), Qt::LeftButton); }
+    void ClickDown() const { QTest::mouseClick(Field->DownButton(), Qt::LeftButton); }
+
+    QWidget Window;
+    CountingSpin* Field = nullptr;
+};
+
+struct SpinCase {
+    const char* Name;
+    FieldRules Rules;
+    const char* StartText;
+    std::function<void(SpinFixture&)> Act;
+    const char* ExpectedText;
+    float ExpectedValue;
+    int ExpectedBeeps;
+};
+
+const FieldRules kNoRange{"%.3f", 0.0f, 0.0f, 1.0f};
+const FieldRules kUnitTenths{"%.1f", 0.0f, 1.0f, 0.1f};
+const FieldRules kAccuracy{"%.3f", 0.001f, 1.0f, 1.0f};
+const FieldRules kSymmetric{"%.3f", -5.0f, 5.0f, 1.0f};
+
+const SpinCase kSpinCases[] = {
+    {"no range shows a large value in full", kNoRange, "0.0", [](SpinFixture& f) { f.Field->setValue(1e6f); },
+     "1000000.000", 1e6f, 0},
+    {"an up click stops at the maximum", kUnitTenths, "0.9", [](SpinFixture& f) { f.ClickUp(); }, "1.0", 1.0f, 0},
+    {"a second up click stays at the maximum", kUnitTenths, "0.9",
+     [](SpinFixture& f) {
+         f.ClickUp();
+         f.ClickUp();
+     },
+     "1.0", 1.0f, 0},
+    {"down clicks stop at the minimum", kUnitTenths, "0.1",
+     [](SpinFixture& f) {
+         f.ClickDown();
+         f.ClickDown();
+     },
+     "0.0", 0.0f, 0},
+    {"a typed value above the range reads clamped before leaving", kAccuracy, "0.010",
+     [](SpinFixture& f) { f.ReplaceBy(QStringLiteral("5")); }, "5", 1.0f, 0},
+    {"leaving writes the clamped value in the format", kAccuracy, "0.010",
+     [](SpinFixture& f) {
+         f.ReplaceBy(QStringLiteral("5"));
+         f.Leave();
+     },
+     "1.000", 1.0f, 0},
+    {"leaving rewrites a value in the format", kNoRange, "0.5", [](SpinFixture& f) { f.Leave(); }, "0.500", 0.5f,
+     0},
+    {"pasted text that is no number reads as the last good value", kAccuracy, "0.250",
+     [](SpinFixture& f) {
+         EXPECT_EQ(f.Field->Value(), 0.25f);
+         f.Field->selectAll();
+         f.Paste(QStringLiteral("abc"));
+     },
+     "abc", 0.25f, 0},
+    {"pasted text with no good value before reads 0 and leaves the clamped 0", kAccuracy, "0.0",
+     [](SpinFixture& f) {
+         f.Field->selectAll();
+         f.Paste(QStringLiteral("abc"));
+         EXPECT_EQ(f.Field->Value(), 0.0f);
+         f.Leave();
+     },
+     "0.001", 0.001f, 0},
+    {"a number too large for a float reads as the minimum", kSymmetric, "1e50", [](SpinFixture&) {}, "1e50", -5.0f,
+     0},
+    {"an empty text reads as the last good value", kSymmetric, "2.000",
+     [](SpinFixture& f) {
+         EXPECT_EQ(f.Field->Value(), 2.0f);
+         f.Field->clear();
+     },
+     "", 2.0f, 0},
+    {"leading blanks read, the number is what counts", kNoRange, "  2", [](SpinFixture&) {}, "  2", 2.0f, 0},
+    {"a trailing blank is no number", kNoRange, "2 ", [](SpinFixture&) {}, "2 ", 0.0f, 0},
+    {"a value beyond the minimum is read unclamped as the last good value", kSymmetric, "-7",
+     [](SpinFixture& f) {
+         EXPECT_EQ(f.Field->Value(), -5.0f);
+         EXPECT_EQ(f.Field->LastGoodValue, -7.0f);
+         f.Field->setText(QStringLiteral("x"));
+     },
+     "x", -7.0f, 0},
+    {"carriage return beeps and is dropped", kNoRange, "1.000",
+     [](SpinFixture& f) { QTest::keyClick(f.Field, Qt::Key_Return); }, "1.000", 1.0f, 1},
+    {"letters beep and are dropped", kNoRange, "",
+     [](SpinFixture& f) { QTest::keyClicks(f.Field, QStringLiteral("1x2")); }, "12", 12.0f, 1},
+    {"signs, digits, exponents and the point are typed", kNoRange, "",
+     [](SpinFixture& f) { QTest::keyClicks(f.Field, QStringLiteral("+-0123456789Ee.")); }, "+-0123456789Ee.", 0.0f,
+     0},
+    {"an exponent reads", kNoRange, "", [](SpinFixture& f) { QTest::keyClicks(f.Field, QStringLiteral("-1.5e2")); },
+     "-1.5e2", -150.0f, 0},
+    {"backspace deletes", kNoRange, "12",
+     [](SpinFixture& f) {
+         f.Field->end(false);
+         QTest::keyClick(f.Field, Qt::Key_Backspace);
+     },
+     "1", 1.0f, 0},
+    {"with the editor disabled typing and backspace beep", kNoRange, "12",
+     [](SpinFixture& f) {
+         f.Field->setEditorEnabled(false);
+         f.Field->end(false);
+         QTest::keyClicks(f.Field, QStringLiteral("3"));
+         QTest::keyClick(f.Field, Qt::Key_Backspace);
+     },
+     "12", 12.0f, 2},
+    {"with the editor disabled paste and cut do nothing", kNoRange, "12",
+     [](SpinFixture& f) {
+         f.Field->setEditorEnabled(false);
+         f.Field->selectAll();
+         f.Paste(QStringLiteral("7"));
+         QTest::keyClick(f.Field, Qt::Key_X, Qt::ControlModifier);
+     },
+     "12", 12.0f, 0},
+    {"with the editor disabled the buttons still step", kNoRange, "1.000",
+     [](SpinFixture& f) {
+         f.Field->setEditorEnabled(false);
+         f.ClickUp();
+     },
+     "2.000", 2.0f, 0},
+    {"paste of any text goes in unfiltered", kNoRange, "",
+     [](SpinFixture& f) { f.Paste(QStringLiteral("x7")); }, "x7", 0.0f, 0},
+    {"a read-only field beeps on the buttons and the arrow keys", kNoRange, "1.000",
+     [](SpinFixture& f) {
+         f.Field->setReadOnly(true);
+         f.ClickUp();
+         f.ClickDown();
+         QTest::keyClick(f.Field, Qt::Key_Up);
+         QTest::keyClick(f.Field, Qt::Key_Down);
+     },
+     "1.000", 1.0f, 4},
+    {"the arrow keys step by the increment", kUnitTenths, "0.5",
+     [](SpinFixture& f) {
+         QTest::keyClick(f.Field, Qt::Key_Up);
+         QTest::keyClick(f.Field, Qt::Key_Up);
+         QTest::keyClick(f.Field, Qt::Key_Down);
+     },
+     "0.6", 0.6f, 0},
+    {"a step from text that is no number starts at the last good value", kNoRange, "3",
+     [](SpinFixture& f) {
+         EXPECT_EQ(f.Field->Value(), 3.0f);
+         f.Field->setText(QStringLiteral("?"));
+         f.ClickUp();
+     },
+     "4.000", 4.0f, 0},
+};
+
+class SpinRules : public testing::TestWithParam<SpinCase> {};
+
+TEST_P(SpinRules, GivesTextValueAndBeeps) {
+    const SpinCase& spinCase = GetParam();
+    SpinFixture fixture(spinCase.Rules);
+    fixture.Field->setText(QLatin1String(spinCase.StartText));
+    spinCase.Act(fixture);
+    EXPECT_EQ(fixture.Field->text().toStdString(), spinCase.ExpectedText);
+    EXPECT_FLOAT_EQ(fixture.Field->Value(), spinCase.ExpectedValue);
+    EXPECT_EQ(fixture.Field->Beeps, spinCase.ExpectedBeeps);
+}
+
+std::string CaseName(const testing::TestParamInfo<SpinCase>& info) {
+    std::string name;
+    for (const char c : std::string(info.param.Name)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(FloatSpin, SpinRules, testing::ValuesIn(kSpinCases), CaseName);
+
+TEST(FloatSpin, IntValueRoundsHalvesToEven) {
+    const struct {
+        const char* Text;
+        int Expected;
+    } cases[] = {{"2.5", 2}, {"3.5", 4}, {"-10", -10}, {"-2.5", -2}, {"0.5", 0}, {"1.5", 2}, {"2.4999", 2},
+                 {"-3.5", -4}, {"1e20", INT_MAX}, {"-1e20", INT_MIN}};
+    SpinFixture fixture(kNoRange);
+    for (const auto& c : cases) {
+        fixture.Field->setText(QLatin1String(c.Text));
+        EXPECT_EQ(fixture.Field->IntValue(), c.Expected) << c.Text;
+    }
+    fixture.Field->setIntValue(7);
+    EXPECT_EQ(fixture.Field->text(), QStringLiteral("7.000"));
+}
+
+TEST(FloatSpin, ChangeEventFiresOnlyWhenTheTextChanges) {
+    SpinFixture fixture(kNoRange);
+    fixture.Field->setValue(1.0f);
+    QSignalSpy changes(fixture.Field, &QLineEdit::textChanged);
+    fixture.Field->setValue(1.0f);
+    EXPECT_EQ(changes.count(), 0);
+    fixture.Field->setValue(1.0004f);  // shows the same text
+    EXPECT_EQ(changes.count(), 0);
+    fixture.Field->setValue(2.0f);
+    EXPECT_EQ(changes.count(), 1);
+    fixture.ClickUp();
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST(FloatSpin, EnteringSelectsAllExceptByMouse) {
+    SpinFixture fixture(kNoRange);
+    fixture.Field->setText(QStringLiteral("12.500"));
+    const struct {
+        Qt::FocusReason Reason;
+        bool SelectsAll;
+    } cases[] = {{Qt::TabFocusReason, true},
+                 {Qt::BacktabFocusReason, true},
+                 {Qt::ActiveWindowFocusReason, true},
+                 {Qt::OtherFocusReason, true},
+                 {Qt::MouseFocusReason, false}};
+    for (const auto& c : cases) {
+        fixture.Field->deselect();
+        QFocusEvent enter(QEvent::FocusIn, c.Reason);
+        QCoreApplication::sendEvent(fixture.Field, &enter);
+        EXPECT_EQ(fixture.Field->selectedText() == fixture.Field->text(), c.SelectsAll) << c.Reason;
+    }
+}
+
+TEST(FloatSpin, StartsAsTheWindowExpectsAndKeepsItsButtonsAtTheRightEdge) {
+    SpinFixture fixture(kNoRange);
+    EXPECT_EQ(fixture.Field->text(), QStringLiteral("0.0"));
+    EXPECT_EQ(fixture.Field->FormatStr(), QStringLiteral("%.3f"));
+    EXPECT_EQ(fixture.Field->Increment(), 1.0f);
+    EXPECT_TRUE(fixture.Field->EditorEnabled());
+    for (const int width : {57, 75, 140}) {
+        fixture.Field->setFixedWidth(width);
+        QCoreApplication::processEvents();
+        for (const QToolButton* button : {fixture.Field->UpButton(), fixture.Field->DownButton()}) {
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_LE(button->geometry().right(), width - 1);
+            EXPECT_GE(button->geometry().left(), width - 20);
+        }
+        EXPECT_LE(fixture.Field->UpButton()->geometry().bottom(), fixture.Field->DownButton()->geometry().top());
+    }
+}
+
+}  // namespace

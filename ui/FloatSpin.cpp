@@ -1,0 +1,249 @@
+#include "ui/FloatSpin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr int kSpinButtonWidth = 15;
+
+QToolButton* MakeArrowButton(QWidget* parent, Qt::ArrowType arrow, const char* name) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setArrowType(arrow);
+    // Holding the button down keeps stepping, and clicking it leaves the focus where it was.
+    button->setAutoRepeat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::ArrowCursor);
+    button->setAutoRaise(false);
+    return button;
+}
+
+// The character a key press types, as the field's key filter sees it. Keys that only move the
+// cursor or delete (arrows, Home, Delete) type nothing. With Control held a key types a control
+// character, which the filter passes on like any other below a blank.
+std::optional<QChar> TypedCharacter(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return QChar(u'\r');
+        case Qt::Key_Backspace:
+            return QChar(u'\b');
+        case Qt::Key_Delete:
+            return std::nullopt;
+        default:
+            break;
+    }
+    const QString text = event.text();
+    if (text.size() != 1 || text.front() == QChar(0x7f)) {
+        return std::nullopt;
+    }
+    if (event.modifiers().testFlag(Qt::ControlModifier) || event.modifiers().testFlag(Qt::MetaModifier)) {
+        return QChar(char16_t(0x01));
+    }
+    return text.front();
+}
+
+}  // namespace
+
+TKvFloatSpinEdit::TKvFloatSpinEdit(QWidget* parent) : QLineEdit(parent) {
+    setText(QStringLiteral("0.0"));
+    UpButton_ = MakeArrowButton(this, Qt::UpArrow, "SpinUpCtl");
+    DownButton_ = MakeArrowButton(this, Qt::DownArrow, "SpinDownCtl");
+    connect(UpButton_, &QToolButton::clicked, this, &TKvFloatSpinEdit::StepUp);
+    connect(DownButton_, &QToolButton::clicked, this, &TKvFloatSpinEdit::StepDown);
+    setTextMargins(0, 0, kSpinButtonWidth + 2, 0);
+    PlaceSpinButtons();
+}
+
+float TKvFloatSpinEdit::Value() {
+    const QByteArray bytes = text().toLatin1();
+    return velmora::ReadFieldValue(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                   Rules_, LastGoodValue);
+}
+
+void TKvFloatSpinEdit::setValue(float value) {
+    setText(QString::fromLatin1(velmora::FormatFieldValue(value, Rules_)));
+}
+
+int TKvFloatSpinEdit::IntValue() {
+    // nearbyint rounds in the default mode, to nearest with halves to even.
+    const float rounded = std::nearbyint(Value());
+    if (std::isnan(rounded)) {
+        return 0;
+    }
+    if (rounded <= static_cast<float>(INT_MIN)) {
+        return INT_MIN;
+    }
+    if (rounded >= static_cast<float>(INT_MAX)) {
+        return INT_MAX;
+    }
+    return static_cast<int>(rounded);
+}
+
+void TKvFloatSpinEdit::setIntValue(int value) { setValue(static_cast<float>(value)); }
+
+void TKvFloatSpinEdit::setFormatStr(const QString& format) {
+    FormatStr_ = format;
+    const QByteArray bytes = format.toLatin1();
+    if (const std::optional<int> decimals =
+            velmora::DecimalsOfFormat(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        Rules_.Decimals = *decimals;
+    }
+}
+
+void TKvFloatSpinEdit::setEditorEnabled(bool enabled) {
+    EditorEnabled_ = enabled;
+    // A dropped text is a paste by other means.
+    setAcceptDrops(enabled);
+}
+
+float TKvFloatSpinEdit::ClampToRange(float value) const { return velmora::ClampToRange(value, Rules_); }
+
+bool TKvFloatSpinEdit::AcceptsKey(QChar key) const {
+    const char16_t code = key.unicode();
+    if (code == u'\r') {
+        return false;
+    }
+    if (code < 32) {
+        return EditorEnabled_ || code != u'\b';
+    }
+    if (!EditorEnabled_) {
+        return false;
+    }
+    return code == u'+' || code == u'-' || code == u'.' || code == u'E' || code == u'e' ||
+           (code >= u'0' && code <= u'9');
+}
+
+void TKvFloatSpinEdit::StepUp() {
+    if (isReadOnly()) {
+        Beep();
+        return;
+    }
+    setValue(Value() + Increment_);
+}
+
+void TKvFloatSpinEdit::StepDown() {
+    if (isReadOnly()) {
+        Beep();
+        return;
+    }
+    setValue(Value() - Increment_);
+}
+
+void TKvFloatSpinEdit::Beep() { QApplication::beep(); }
+
+void TKvFloatSpinEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Up) {
+        StepUp();
+    } else if (event->key() == Qt::Key_Down) {
+        StepDown();
+    }
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)) {
+        if (!MayChangeText()) {
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (const std::optional<QChar> typed = TypedCharacter(*event); typed && !AcceptsKey(*typed)) {
+        event->accept();
+        Beep();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TKvFloatSpinEdit::inputMethodEvent(QInputMethodEvent* event) {
+    for (const QChar c : event->commitString()) {
+        if (!AcceptsKey(c)) {
+            event->accept();
+            Beep();
+            return;
+        }
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+void TKvFloatSpinEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    // A click places the cursor where it lands; any other way in selects the whole number so
+    // that typing replaces it.
+    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason) {
+        selectAll();
+    }
+}
+
+void TKvFloatSpinEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // The context menu takes the focus only for a moment; any other exit leaves the text clamped
+    // and in the field's format.
+    if (event->reason() != Qt::PopupFocusReason) {
+        setValue(Value());
+    }
+}
+
+void TKvFloatSpinEdit::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    PlaceSpinButtons();
+}
+
+void TKvFloatSpinEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    if (!MayChangeText()) {
+        for (QAction* action : menu->actions()) {
+            const QString name = action->objectName();
+            if (name == QLatin1String("edit-cut") || name == QLatin1String("edit-paste")) {
+                action->setEnabled(false);
+            }
+        }
+    }
+    menu->exec(event->globalPos());
+    delete menu;
+}
+
+void TKvFloatSpinEdit::mouseReleaseEvent(QMouseEvent* event) {
+    // The middle button pastes the selection on some desktops.
+    if (event->button() == Qt::MiddleButton && !MayChangeText()) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TKvFloatSpinEdit::PlaceSpinButtons() {
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int innerHeight = std::max(2, height() - 2 * frame);
+    const int upHeight = innerHeight / 2;
+    const int left = width() - frame - kSpinButtonWidth;
+    UpButton_->setGeometry(left, frame, kSpinButtonWidth, upHeight);
+    DownButton_->setGeometry(left, frame + upHeight, kSpinButtonWidth, innerHeight - upHeight);
+}
+
+TKvFloatSpinEdit* MakeFloatField(QWidget* parent, const FloatFieldSetup& setup) {
+    auto* field = new TKvFloatSpinEdit(parent);
+    field->setObjectName(QLatin1String(setup.Name));
+    field->setFormatStr(QLatin1String(setup.Format));
+    field->setIncrement(setup.Increment);
+    field->setMinValue(setup.MinValue);
+    field->setMaxValue(setup.MaxValue);
+    if (setup.InitialValue) {
+        field->setValue(*setup.InitialValue);
+    }
+    field->setFixedWidth(setup.Width);
+    return field;
+}

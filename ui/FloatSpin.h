@@ -1,0 +1,97 @@
+#pragma once
+// TKvFloatSpinEdit: a one-line numeric field with a small up/down button at its right edge.
+//
+// The field holds one 32-bit float and keeps no copy of it: Value() reads the text on every call
+// with the value rules of util/FloatField.h (the whole text must be a number; it is clamped into
+// MinValue .. MaxValue unless the two are equal; text that is not a number gives LastGoodValue; a
+// number too large for a float gives MinValue), and setValue() writes the clamped value through
+// FormatStr ("%.Nf") with a point, whatever the locale, so the window and the command line hold
+// the very same floats. A text change emits textChanged, the field's change event. Typed
+// characters are limited to + - digits E e . and control characters other than carriage return;
+// a refused key beeps. The up and down buttons and arrow keys step by Increment; a read-only
+// field only beeps. Leaving the field rewrites its text clamped and formatted.
+
+#include <QLineEdit>
+#include <QString>
+#include <optional>
+
+#include "util/FloatField.h"
+
+class QToolButton;
+
+class TKvFloatSpinEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit TKvFloatSpinEdit(QWidget* parent = nullptr);
+
+    float Value();
+    void setValue(float value);
+    // Value rounded to the nearest integer, halves to even; saturates at the 32-bit limits.
+    int IntValue();
+    void setIntValue(int value);
+
+    QString FormatStr() const { return FormatStr_; }
+    // A format of the form "%.Nf" or "%W.Nf"; any other format keeps the decimals it had.
+    void setFormatStr(const QString& format);
+    float MinValue() const { return Rules_.MinValue; }
+    void setMinValue(float value) { Rules_.MinValue = value; }
+    float MaxValue() const { return Rules_.MaxValue; }
+    void setMaxValue(float value) { Rules_.MaxValue = value; }
+    float Increment() const { return Increment_; }
+    void setIncrement(float value) { Increment_ = value; }
+    bool EditorEnabled() const { return EditorEnabled_; }
+    void setEditorEnabled(bool enabled);
+
+    // The last number read successfully from the text, before clamping.
+    float LastGoodValue = 0.0f;
+
+    float ClampToRange(float value) const;
+
+    // Whether a typed character may reach the text.
+    virtual bool AcceptsKey(QChar key) const;
+
+    QToolButton* UpButton() const { return UpButton_; }
+    QToolButton* DownButton() const { return DownButton_; }
+
+public slots:
+    virtual void StepUp();
+    virtual void StepDown();
+
+protected:
+    // The refusal sound; a derived field may replace it.
+    virtual void Beep();
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool MayChangeText() const { return EditorEnabled_ && !isReadOnly(); }
+    void PlaceSpinButtons();
+
+    QString FormatStr_ = QStringLiteral("%.3f");
+    velmora::FloatFieldRules Rules_;
+    float Increment_ = 1.0f;
+    bool EditorEnabled_ = true;
+    QToolButton* UpButton_ = nullptr;
+    QToolButton* DownButton_ = nullptr;
+};
+
+// How the window sets up one field: object name, format, step, range and width in pixels; without
+// an initial value the field keeps its first text "0.0".
+struct FloatFieldSetup {
+    const char* Name = "";
+    const char* Format = "%.3f";
+    float Increment = 1.0f;
+    float MinValue = 0.0f;
+    float MaxValue = 0.0f;
+    std::optional<float> InitialValue;
+    int Width = 75;
+};
+
+TKvFloatSpinEdit* MakeFloatField(QWidget* parent, const FloatFieldSetup& setup);

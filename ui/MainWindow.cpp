@@ -1,0 +1,313 @@
+#include "ui/MainWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cfloat>
+
+#include "gcode/ParseReport.h"
+#include "ui/FloatSpin.h"
+#include "ui/TextViewLines.h"
+#include "ui/WarpDefinitionPanel.h"
+#include "util/CommandLine.h"
+#include "util/NumberFormat.h"
+
+namespace {
+
+const QString kStartCaption = QStringLiteral("Orlwick : Velmora <2012-04-24>");
+constexpr int kFourthModel = 3;
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int width) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setMinimumWidth(width);
+    return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+// A number read from the command line, as the nearest float; beyond the float range it saturates,
+// and the field then clamps it into its own range.
+float NarrowToFloat(long double value) {
+    if (value > FLT_MAX) {
+        return FLT_MAX;
+    }
+    if (value < -FLT_MAX) {
+        return -FLT_MAX;
+    }
+    return static_cast<float>(value);
+}
+
+}  // namespace
+
+TForm1::TForm1(std::unique_ptr<UserPrompts> prompts, std::vector<std::string> arguments, QWidget* parent)
+    : QMainWindow(parent), Prompts_(std::move(prompts)), Arguments_(std::move(arguments)) {
+    setObjectName(QStringLiteral("Form1"));
+    BuildControls();
+    ConnectEvents();
+    resize(1005, 713);
+    move(0, 0);
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildControls() {
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(BuildViewerPage(), QStringLiteral(" G Code Viewer"));
+    PageControl1->addTab(BuildTestingPage(), QStringLiteral("Testing"));
+
+    WarpDefBox = new TWarpDefinitionPanel(Models_, this);
+    CodeGenBox = BuildCodeGenBox();
+
+    auto* central = new QWidget(this);
+    auto* bottom = new QHBoxLayout();
+    bottom->setSpacing(6);
+    bottom->addWidget(WarpDefBox, 1);
+    bottom->addWidget(CodeGenBox);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(8, 5, 8, 6);
+    layout->setSpacing(8);
+    // The pages and the panel share extra height roughly as their first sizes do.
+    layout->addWidget(PageControl1, 3);
+    layout->addLayout(bottom, 2);
+    setCentralWidget(central);
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setSizeGripEnabled(true);
+    StatusTextCtl = MakeLabel(statusBar(), "StatusTextCtl", QString());
+    StatusTextCtl->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(StatusTextCtl, 1);
+    RunProgressCtl = new QProgressBar(statusBar());
+    RunProgressCtl->setObjectName(QStringLiteral("RunProgressCtl"));
+    RunProgressCtl->setRange(0, 1000);
+    RunProgressCtl->setTextVisible(false);
+    RunProgressCtl->setFixedWidth(200);
+    RunProgressCtl->setMaximumHeight(14);
+    statusBar()->addPermanentWidget(RunProgressCtl);
+    RunProgressCtl->hide();
+}
+
+QWidget* TForm1::BuildViewerPage() {
+    TabSheet1 = new QWidget();
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+
+    LoadSourceCtl = MakeButton(TabSheet1, "LoadSourceCtl", QStringLiteral("Load Source G Code ..."), 137);
+    SrcLineCountCtl = MakeLabel(TabSheet1, "SrcLineCountCtl", QStringLiteral("Source Lines will show here"));
+    SourceGCodeCtl = new QPlainTextEdit(TabSheet1);
+    SourceGCodeCtl->setObjectName(QStringLiteral("SourceGCodeCtl"));
+    SetUpProgramView(*SourceGCodeCtl, QStringLiteral("SourceGCodeCtl"));
+
+    ResyncSegmentsCtl = MakeButton(TabSheet1, "ResyncSegmentsCtl", QStringLiteral("Re-sync Segments"), 106);
+    SelectAllSegmentsCtl = MakeButton(TabSheet1, "SelectAllSegmentsCtl", QStringLiteral("Select All"), 54);
+    DeselectAllSegmentsCtl = MakeButton(TabSheet1, "DeselectAllSegmentsCtl", QStringLiteral("Deselect All"), 70);
+    toolpathListCtl = new QListWidget(TabSheet1);
+    toolpathListCtl->setObjectName(QStringLiteral("toolpathListCtl"));
+    toolpathListCtl->setUniformItemSizes(true);
+
+    WarpedLineCountCtl = MakeLabel(TabSheet1, "WarpedLineCountCtl", QStringLiteral("Warped Lines will show here"));
+    WarpedZCtl = new QPlainTextEdit(TabSheet1);
+    WarpedZCtl->setObjectName(QStringLiteral("WarpedZCtl"));
+    SetUpProgramView(*WarpedZCtl, QStringLiteral("WarpedGCodeCtl"));
+    SaveWarpedGCodeCtl = MakeButton(TabSheet1, "SaveWarpedGCodeCtl", QStringLiteral("Save Warped G Code ..."), 138);
+
+    auto* sourceHead = new QHBoxLayout();
+    sourceHead->addWidget(LoadSourceCtl);
+    sourceHead->addSpacing(20);
+    sourceHead->addWidget(SrcLineCountCtl, 1);
+    auto* listHead = new QHBoxLayout();
+    listHead->setSpacing(6);
+    listHead->addWidget(ResyncSegmentsCtl);
+    listHead->addWidget(SelectAllSegmentsCtl);
+    listHead->addWidget(DeselectAllSegmentsCtl);
+    auto* outputHead = new QHBoxLayout();
+    outputHead->addSpacing(18);
+    outputHead->addWidget(WarpedLineCountCtl, 1);
+    outputHead->addWidget(SaveWarpedGCodeCtl);
+
+    auto* grid = new QGridLayout(TabSheet1);
+    grid->setContentsMargins(4, 6, 10, 6);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(6);
+    grid->addLayout(sourceHead, 0, 0);
+    grid->addLayout(listHead, 0, 1);
+    grid->addLayout(outputHead, 0, 2);
+    grid->addWidget(SourceGCodeCtl, 1, 0);
+    grid->addWidget(toolpathListCtl, 1, 1);
+    grid->addWidget(WarpedZCtl, 1, 2);
+    grid->setColumnStretch(0, 350);
+    grid->setColumnStretch(1, 242);
+    grid->setColumnStretch(2, 350);
+    grid->setRowStretch(1, 1);
+    return TabSheet1;
+}
+
+QWidget* TForm1::BuildTestingPage() {
+    TabSheet2 = new QWidget();
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    GCodeTextCtl = new QLineEdit(QStringLiteral("N82120G1X4.5743Y5.1650Z-0.2937F100.0"), TabSheet2);
+    GCodeTextCtl->setObjectName(QStringLiteral("GCodeTextCtl"));
+    GCodeTextCtl->setMinimumWidth(385);
+    ParseCtl = MakeButton(TabSheet2, "ParseCtl", QStringLiteral("Parse Text"), 75);
+
+    auto* layout = new QGridLayout(TabSheet2);
+    layout->setContentsMargins(82, 18, 10, 10);
+    layout->setVerticalSpacing(6);
+    layout->addWidget(GCodeTextCtl, 0, 0);
+    layout->addWidget(ParseCtl, 1, 0, Qt::AlignLeft);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(2, 1);
+    return TabSheet2;
+}
+
+QGroupBox* TForm1::BuildCodeGenBox() {
+    auto* box = new QGroupBox(QStringLiteral(" Code Generation "), this);
+    box->setObjectName(QStringLiteral("CodeGenBox"));
+    box->setMinimumWidth(162);
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+
+    AccuracyCtl = MakeFloatField(box, {"AccuracyCtl", "%.3f", 1.0f, 0.001f, 1.0f, 0.01f, 57});
+    WarpThresholdCtl = MakeFloatField(box, {"WarpThresholdCtl", "%.3f", 1.0f, -100.0f, 100.0f, 0.0f, 57});
+    PassesCtl = MakeFloatField(box, {"PassesCtl", "%.1f", 0.1f, 1.0f, 100.0f, 1.0f, 57});
+    SkewCtl = MakeFloatField(box, {"SkewCtl", "%.3f", 1.0f, -45.0f, 45.0f, 0.0f, 57});
+    SkewCtl->setToolTip(QStringLiteral("Skew X-Y CCW by this number of degrees"));
+
+    auto* fields = new QGridLayout();
+    fields->setHorizontalSpacing(6);
+    fields->setVerticalSpacing(6);
+    fields->addWidget(AccuracyCtl, 0, 0);
+    fields->addWidget(MakeLabel(box, "Label3", QStringLiteral("XY Accuracy")), 0, 1);
+    fields->addWidget(WarpThresholdCtl, 1, 0);
+    fields->addWidget(MakeLabel(box, "Label4", QStringLiteral("Warp Threshold")), 1, 1);
+    fields->addWidget(PassesCtl, 2, 0);
+    fields->addWidget(MakeLabel(box, "Label5", QStringLiteral("Passes")), 2, 1);
+    fields->addWidget(SkewCtl, 3, 0);
+    fields->addWidget(MakeLabel(box, "Label6", QStringLiteral("X-Y Skew")), 3, 1);
+
+    VerboseCtl = new QCheckBox(QStringLiteral("Verbose"), box);
+    VerboseCtl->setObjectName(QStringLiteral("VerboseCtl"));
+    VerboseCtl->setChecked(true);
+    AutosaveCtl = new QCheckBox(QStringLiteral("Autosave"), box);
+    AutosaveCtl->setObjectName(QStringLiteral("AutosaveCtl"));
+    VelmoraCtl = MakeButton(box, "VelmoraCtl", QStringLiteral("Velmora"), 137);
+    AbortCtl = MakeButton(box, "AbortCtl", QStringLiteral("Abort"), 137);
+
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    layout->addLayout(fields);
+    layout->addStretch(1);
+    layout->addWidget(VerboseCtl);
+    layout->addWidget(AutosaveCtl);
+    layout->addWidget(VelmoraCtl);
+    layout->addWidget(AbortCtl);
+    return box;
+}
+
+void TForm1::ConnectEvents() {
+    connect(LoadSourceCtl, &QPushButton::clicked, this, [this] { LoadSourceCtlClick(); });
+    connect(SaveWarpedGCodeCtl, &QPushButton::clicked, this, [this] { SaveWarpedGCodeCtlClick(); });
+    connect(ResyncSegmentsCtl, &QPushButton::clicked, this, [this] { ResyncSegmentsCtlClick(); });
+    connect(SelectAllSegmentsCtl, &QPushButton::clicked, this, [this] { SelectAllSegmentsCtlClick(); });
+    connect(DeselectAllSegmentsCtl, &QPushButton::clicked, this, [this] { DeselectAllSegmentsCtlClick(); });
+    connect(toolpathListCtl, &QListWidget::itemDoubleClicked, this, [this] { toolpathListCtlDblClick(); });
+    connect(VelmoraCtl, &QPushButton::clicked, this, [this] { TestWarp1CtlClick(); });
+    connect(AbortCtl, &QPushButton::clicked, this, [this] { AbortCtlClick(); });
+    connect(ParseCtl, &QPushButton::clicked, this, [this] { ParseCtlClick(); });
+    connect(WarpDefBox, &TWarpDefinitionPanel::StatusText, this, &TForm1::SetStatusText);
+}
+
+void TForm1::FormCreate() {
+    setWindowTitle(kStartCaption);
+
+    const std::string skewText = velmora::GetCommandLineValue("skew=", false, Arguments_);
+    long double skew = 0.0L;
+    if (!skewText.empty() && velmora::ReadFieldNumber(skewText, skew)) {
+        SkewCtl->setValue(NarrowToFloat(skew));
+    }
+
+    {
+        // Filling the list is not a pick: the panel shows each model in turn by itself.
+        const QSignalBlocker blocker(WarpDefBox->ZModelCtl);
+        for (int slot = 0; slot < velmora::kModelCount; ++slot) {
+            Models_.SelectModel(static_cast<std::uint8_t>(slot));
+            const velmora::TModelInfo info = Models_.GetModelInfo();
+            WarpDefBox->ZModelCtl->addItem(QString::fromStdString(info.Name));
+            WarpDefBox->ShowModelParameters();
+        }
+    }
+
+    // The run's output file sits in the user's own cache folder, where nobody else can plant a
+    // link in its place.
+    const QString cacheFolder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir().mkpath(cacheFolder);
+    TempOutputPath_ = QDir(cacheFolder).filePath(QStringLiteral("temp.ngc"));
+    AutosavePath_ = TempOutputPath_;
+
+    WarpDefBox->ProfileSelectCtl->setValue(50);
+    {
+        const QSignalBlocker blocker(WarpDefBox->ZModelCtl);
+        WarpDefBox->ZModelCtl->setCurrentRow(kFourthModel);
+    }
+    WarpDefBox->ZModelCtlClick();
+    WarpDefBox->ProfileSelectCtlChange();
+}
+
+void TForm1::ParseCtlClick() {
+    const QByteArray text = GCodeTextCtl->text().toLatin1();
+    const std::string report = velmora::ParseReport(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    Prompts_->ShowMessage(this, QString::fromLatin1(report.data(), static_cast<qsizetype>(report.size())));
+}
+
+void TForm1::SetStatusText(const QString& text) { StatusTextCtl->setText(text); }
+
+void TForm1::SetRunActive(bool active) {
+    RunActive_ = active;
+    for (QWidget* command : std::initializer_list<QWidget*>{
+             LoadSourceCtl, ResyncSegmentsCtl, SelectAllSegmentsCtl, DeselectAllSegmentsCtl, toolpathListCtl,
+             SaveWarpedGCodeCtl, TabSheet2, WarpDefBox, AccuracyCtl, WarpThresholdCtl, PassesCtl, SkewCtl,
+             VerboseCtl, AutosaveCtl, VelmoraCtl}) {
+        command->setEnabled(!active);
+    }
+    // The views stay scrollable while a run goes on, but their text is not to change under it.
+    SourceGCodeCtl->setReadOnly(active);
+    WarpedZCtl->setReadOnly(active);
+    RunProgressCtl->setValue(0);
+    RunProgressCtl->setVisible(active);
+}
+
+void TForm1::ReportError(const std::string& message) {
+    Prompts_->ShowError(this, QString::fromLocal8Bit(message.data(), static_cast<qsizetype>(message.size())));
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Closing in the middle of a run stops the run; the window stays open to show what the run
+    // wrote, and the next close ends the program.
+    if (RunActive_) {
+        AbortRequested_ = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The window's dialogs and message boxes, behind one small interface.
+//
+// The window asks for file names and shows its results and failures only through UserPrompts, so
+// that another implementation can answer without blocking. An empty file name means the user
+// cancelled. File names are full paths. Messages are plain text and may hold CR LF line breaks.
+
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+
+    // A file to load; all files are offered. Empty when cancelled.
+    virtual QString GetOpenFileName(QWidget* parent) = 0;
+    // A file to save to, starting from the proposed name; a name typed without an extension gets
+    // defaultSuffix (no dot; empty for none). An existing file is replaced without asking.
+    virtual QString GetSaveFileName(QWidget* parent, const QString& proposed, const QString& defaultSuffix) = 0;
+    // A modal message with an OK button.
+    virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+    // A modal error report with an OK button.
+    virtual void ShowError(QWidget* parent, const QString& text) = 0;
+};
+
+// The desktop's own file dialogs and message boxes. The open dialog starts from the file chosen
+// the time before.
+std::unique_ptr<UserPrompts> MakeDialogPrompts();

@@ -1,0 +1,23 @@
+// Velmora's desktop program: one window, closed to end the program.
+
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "ui/MainWindow.h"
+#include "ui/UserPrompts.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    // The application's name also names the user's own cache folder for the run's output file.
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setOrganizationName(QStringLiteral("Velmora"));
+
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.emplace_back(argv[i]);
+    }
+    TForm1 window(MakeDialogPrompts(), std::move(arguments));
+    window.show();
+    return QApplication::exec();
+}
