@@ -24,6 +24,15 @@ void AddModelOptions(CLI::App& command, std::string& model, std::vector<std::str
         ->allow_extra_args(false);
 }
 
+bool IsCommand(CLI::App& app, const std::string& name) {
+    for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+        if (command->get_name() == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +73,11 @@ int main(int argc, char** argv) {
 
     CLI::App* modelsCommand = app.add_subcommand("models", "List the models with their parameters");
 
+    if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
+        std::fprintf(stderr, "velmora-cli: unknown command \"%s\"; the commands are warp, parse, eval and models.\n",
+                     argv[1]);
+        return kExitUsage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -1,0 +1,226 @@
+// velmora-cli as a user meets it: its commands, its numbers held as the window's fields hold
+// them, and its refusals (one line, status 2, no output file touched).
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "gcode/ProgramFile.h"
+#include "support/RunProcess.h"
+
+namespace velmora {
+namespace {
+
+using ::testing::Contains;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using test::RunProcess;
+
+namespace fs = std::filesystem;
+
+test::ProcessResult Cli(const std::vector<std::string>& arguments, const std::string& folder = {}) {
+    return RunProcess(VELMORA_CLI, arguments, folder);
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override { WriteFileAtomically(Program, "(Cut)\r\nG1 Z-1 F100\r\nG1 X3 Y4\r\n"); }
+    std::vector<std::string> Warp(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"warp", Program});
+        const auto result = Cli(arguments);
+        EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+        return SplitLines(result.Out);
+    }
+
+    test::TemporaryFolder Folder;
+    std::string Program = Folder.File("part.ngc");
+};
+
+TEST_F(CliTest, ParseShowsTheTestingReport) {
+    const auto result = Cli({"parse", "N82120G1X4.5743Y5.1650Z-0.2937F100.0"});
+    EXPECT_EQ(result.ExitStatus, 0);
+    EXPECT_THAT(result.Out, EndsWith("Rebuilt Line : N82120G1X4.5743Y5.1650Z-0.2937F100\n"));
+    EXPECT_THAT(result.Out, StartsWith("N Text : 82120 \nG Text : 1 \n"));
+}
+
+TEST_F(CliTest, EvalGivesTheWarpedDepthWithSixDecimals) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"eval", "--", "2.5", "0", "0"}, "-0.292893\n"},  // the default dome
+        {{"eval", "--model", "1", "--", "2", "2", "0"}, "-0.246210\n"},
+        {{"eval", "--model", "Scale & Shift", "--param", "Z Scale factor=2", "--param", "Z Shift=-0.1", "--", "7",
+          "-8", "-0.5"},
+         "-1.100000\n"},
+        {{"eval", "--model", "Plane 1", "--", "-1", "-0.5", "0"}, "-0.750000\n"},
+        // As given: the factor is not rounded to a field's three decimals.
+        {{"eval", "--model", "0", "--param", "Z Scale factor=0.333333", "--", "0", "0", "3"}, "0.999999\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const auto result = Cli(c.arguments);
+        EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+        EXPECT_EQ(result.Out, c.expected);
+    }
+}
+
+TEST_F(CliTest, ModelsListsTheNineModelsWithTheirDefaults) {
+    const auto result = Cli({"models"});
+    EXPECT_EQ(result.ExitStatus, 0);
+    for (const char* name : {"0  Scale & Shift", "3  Elliptical Dome", "8  Rectangular Frame"}) {
+        EXPECT_THAT(result.Out, HasSubstr(name));
+    }
+    EXPECT_THAT(result.Out, HasSubstr("     Slope along X = 0.500\n"));
+}
+
+TEST_F(CliTest, NumbersAreHeldAsTheWindowsFieldsHoldThem) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* headerLine;
+    };
+    const Case cases[] = {
+        {{}, "( X-Y Accuracy = 0.010 )"},
+        {{"--accuracy", "5"}, "( X-Y Accuracy = 1.000 )"},
+        {{"--accuracy", "-0.5"}, "( X-Y Accuracy = 0.001 )"},
+        {{"--threshold", "-250"}, "( Warp Threshold = -100.000 )"},
+        {{"--passes", "2.46"}, "( Passes = 2.50 )"},
+        {{"--skew", "90"}, "( X-Y Skewed by 45.000 degrees CCW )"},
+        {{"--skew", "-2.5"}, "( X-Y Skewed by -2.500 degrees CCW )"},
+        {{"--param", "X Radius=2.34567"}, "(             X Radius = 2.346 )"},
+        {{"--param", "dZ=1e1"}, "(             dZ = 10.000 )"},
+        {{"--model", "Plane 1"}, "(             Slope along Y = 0.500 )"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headerLine);
+        EXPECT_THAT(Warp(c.arguments), Contains(c.headerLine));
+    }
+    // The field's three decimals reach the surface too, not only the header: a radius typed as
+    // 4.9996 is the radius 5.000.
+    EXPECT_EQ(Warp({"--param", "X Radius=4.9996", "--no-verbose"}), Warp({"--param", "X Radius=5", "--no-verbose"}));
+}
+
+TEST_F(CliTest, SegmentsChooseWhatIsWarped) {
+    WriteFileAtomically(Program, "(A)\nG1 Z-1\n(B)\nG1 Z-1\n");
+    struct Case {
+        const char* segments;
+        int warpedLines;  // steps at Z -2 under the default dome's rim? use Scale & Shift instead
+    };
+    for (const Case c : {Case{"all", 2}, Case{"none", 0}, Case{"2", 1}, Case{"3", 1}, Case{"2,3-40", 2}}) {
+        SCOPED_TRACE(c.segments);
+        const auto output = Warp({"--model", "0", "--param", "Z Scale factor=2", "--segments", c.segments});
+        EXPECT_EQ(std::count(output.begin(), output.end(), "G1Z-2.0000"), c.warpedLines);
+    }
+}
+
+TEST_F(CliTest, RelativeInputIsNamedFromTheCurrentFolder) {
+    fs::create_directory(Folder.File("sub"));
+    const auto result = Cli({"warp", "sub/../part.ngc"}, Folder.Path());
+    ASSERT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_THAT(SplitLines(result.Out), Contains(" ( G-code loaded from : " + Folder.Path() + "/sub/../part.ngc )"));
+}
+
+TEST_F(CliTest, OutputFileHoldsExactlyWhatStandardOutputShows) {
+    const auto toStdout = Cli({"warp", Program, "--passes", "2"});
+    const auto toFile = Cli({"warp", Program, "--passes", "2", "-o", Folder.File("out.ngc")});
+    ASSERT_EQ(toFile.ExitStatus, 0);
+    EXPECT_EQ(toFile.Out, "");
+    EXPECT_EQ(ReadFileBytes(Folder.File("out.ngc")), toStdout.Out);
+    EXPECT_EQ(toFile.Err, toStdout.Err);
+    EXPECT_THAT(toFile.Err, StartsWith(std::to_string(SplitLines(toStdout.Out).size()) + " lines created\n"));
+}
+
+TEST_F(CliTest, MistakesAreOneLineWithStatusTwoAndLeaveTheOutputAlone) {
+    const std::string output = Folder.File("keep.ngc");
+    const std::string missing = Folder.File("missing.ngc");
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* named;  // what the message must name
+    };
+    const Case cases[] = {
+        {{"warp", missing}, "missing.ngc"},
+        {{"warp", Folder.Path()}, Folder.Path().c_str()},
+        {{"warp", Program, "--model", "Hyperbolic Paraboloid"}, "Hyperbolic Paraboloid"},
+        {{"warp", Program, "--model", "9"}, "\"9\""},
+        {{"warp", Program, "--param", "Radius=2"}, "Radius"},
+        {{"warp", Program, "--param", "X Radius"}, "X Radius"},
+        {{"warp", Program, "--model", "Plane 1", "--param", "X Radius=2"}, "Plane 1"},
+        {{"warp", Program, "--accuracy", "fine"}, "--accuracy"},
+        {{"warp", Program, "--skew", "2.5x"}, "--skew"},
+        {{"warp", Program, "--passes", "1,5"}, "--passes"},
+        {{"warp", Program, "--segments", "1-"}, "--segments"},
+        {{"warp", Program, "--segments", "3-1"}, "--segments"},
+        {{"warp", Program, "--fast"}, "--fast"},
+        {{"eval", "1", "2"}, "X Y Z"},
+        {{"eval", "--", "1", "two", "3"}, "two"},
+        {{"frobnicate"}, "frobnicate"},
+    };
+    WriteFileAtomically(output, "precious\r\n");
+    for (Case c : cases) {
+        SCOPED_TRACE(c.named);
+        if (c.arguments.front() == "warp") {
+            c.arguments.insert(c.arguments.end(), {"-o", output});
+        }
+        const auto result = Cli(c.arguments);
+        EXPECT_EQ(result.ExitStatus, 2);
+        EXPECT_THAT(result.Err, StartsWith("velmora-cli: "));
+        EXPECT_THAT(result.Err, HasSubstr(c.named));
+        EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(ReadFileBytes(output), "precious\r\n");
+    }
+    EXPECT_EQ(fs::directory_iterator(Folder.Path()) == fs::directory_iterator(), false);
+    EXPECT_FALSE(fs::exists(Folder.File("new.ngc")));
+    EXPECT_EQ(Cli({"warp", missing, "-o", Folder.File("new.ngc")}).ExitStatus, 2);
+    EXPECT_FALSE(fs::exists(Folder.File("new.ngc")));
+}
+
+TEST_F(CliTest, WriteIntoAMissingFolderFailsCleanly) {
+    const auto result = Cli({"warp", Program, "-o", Folder.File("no/such/folder/out.ngc")});
+    EXPECT_EQ(result.ExitStatus, 2);
+    EXPECT_THAT(result.Err, HasSubstr("no/such/folder/out.ngc"));
+}
+
+TEST_F(CliTest, EveryCommandHasHelp) {
+    for (const char* command : {"warp", "parse", "eval", "models"}) {
+        SCOPED_TRACE(command);
+        const auto result = Cli({command, "--help"});
+        EXPECT_EQ(result.ExitStatus, 0);
+        EXPECT_THAT(result.Out, HasSubstr(command));
+    }
+}
+
+// Real programs from other people's CAM tools, each with settings that exercise it.
+TEST(CliRealProgramsTest, WarpsEveryProgramWithoutAComplaint) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"heart.ngc", {"--model", "Elliptical Roundover", "--param", "X Radius=20", "--param", "Y Radius=20", "--skew", "3"}},
+        {"bear.nc", {"--model", "Plane 1", "--passes", "2.5"}},
+        {"flower_mold.nc", {"--model", "Elliptical Frame", "--accuracy", "0.05", "--threshold", "0.1"}},
+        {"vcarve.ngc", {"--model", "Rectangular Edgeover", "--param", "Half Width in X=2", "--passes", "2"}},
+        {"la_peinture.gc", {"--model", "Scale & Shift", "--param", "Z Scale factor=1.5", "--accuracy", "0.5"}},
+        {"wave.gcode", {"--model", "Elliptical Dome", "--param", "X Radius=50", "--param", "Y Radius=50"}},
+        {"engrave.ngc", {"--model", "Rectangular Frame", "--segments", "none", "--skew", "-10"}},
+        {"botomata_bottom.nc", {"--model", "Rectangular Roundover", "--accuracy", "0.2", "--segments", "1-40,60"}},
+        {"text.ngc", {"--model", "Elliptical Edgeover", "--param", "dZ=-0.5", "--no-verbose"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> arguments = {"warp", std::string(VELMORA_SHARED_GCODE_DIR) + "/" + c.file};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const auto result = Cli(arguments);
+        EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+        EXPECT_THAT(result.Err, HasSubstr(" lines created\nWarped paths have a minimum Z of : "));
+        EXPECT_THAT(result.Out, StartsWith("( Warped Toolpath Output created by"));
+        EXPECT_THAT(result.Out, EndsWith("\r\n"));
+    }
+}
+
+}  // namespace
+}  // namespace velmora

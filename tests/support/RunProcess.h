@@ -1,0 +1,34 @@
+#pragma once
+// Runs a program with arguments (no shell in between) and collects what it printed.
+
+#include <string>
+#include <vector>
+
+namespace velmora::test {
+
+struct ProcessResult {
+    int ExitStatus = -1;  // -1 when it did not exit normally
+    std::string Out;
+    std::string Err;
+};
+
+// workingFolder empty: the test's own. Standard input is empty.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& workingFolder = {});
+
+// A fresh private folder under the system's temporary folder, removed with everything in it when
+// the object goes.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string& Path() const { return Path_; }
+    std::string File(const std::string& name) const { return Path_ + "/" + name; }
+
+private:
+    std::string Path_;
+};
+
+}  // namespace velmora::test
