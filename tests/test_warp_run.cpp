@@ -241,6 +241,18 @@ TEST_F(WarpRunTest, SegmentsPastTheEndOfAnEditedTextReadAsEmptyLines) {
     EXPECT_THAT(output, ElementsAre(" (A)", "G1Z-2.0000", "", ""));
 }
 
+TEST_F(WarpRunTest, EverySegmentIsWarpedHoweverManyThereAre) {
+    std::string program;
+    for (int k = 1; k <= 350; ++k) {
+        program += "(Segment " + std::to_string(k) + ")\nG1 Z-" + std::to_string(k) + "\n";
+    }
+    const auto output = Body(Run(program));
+    ASSERT_EQ(output.size(), 700u);
+    EXPECT_EQ(output[698], " (Segment 350)");
+    EXPECT_EQ(output[699], "G1Z-700.0000");
+    EXPECT_EQ(Result.MinWarpedZ, -700.0L);
+}
+
 TEST_F(WarpRunTest, ProgressComesEvery999LinesAndCanAbort) {
     std::string program = "(Long)\nG1 Z-1\n";
     for (int i = 0; i < 3000; ++i) {
