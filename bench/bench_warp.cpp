@@ -1,0 +1,63 @@
+// A whole warp of the largest real program, and the line codec on its lines.
+
+#include <benchmark/benchmark.h>
+
+#include "engine/WarpEngine.h"
+#include "gcode/LineCodec.h"
+#include "gcode/ProgramFile.h"
+
+namespace {
+
+const std::vector<std::string>& LargeProgram() {
+    static const std::vector<std::string> lines = [] {
+        const std::string fileName = std::string(VELMORA_SHARED_GCODE_DIR) + "/la_peinture.gc";
+        std::vector<std::string> source = velmora::ReadProgramFile(fileName);
+        source.insert(source.begin(), velmora::LoadCommentLine(fileName));
+        return source;
+    }();
+    return lines;
+}
+
+// Models by slot, sized to the program's 300 x 300 area.
+void BM_WarpLargeProgram(benchmark::State& state) {
+    const std::vector<std::string>& source = LargeProgram();
+    const velmora::SegmentTable segments = velmora::ScanSegments(source);
+    velmora::ModelRegistry registry;
+    registry.SelectModel(static_cast<std::uint8_t>(state.range(0)));
+    velmora::TModelInfo info = registry.GetModelInfo();
+    if (state.range(0) != 0 && state.range(0) != 5) {
+        info.Params[0] = info.Params[1] = 150.0L;
+        info.Params[2] = info.Params[3] = 120.0L;
+    }
+    registry.PrepareModel(info);
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        velmora::WarpEngine engine;
+        engine.Settings = velmora::RunSettings::FromFields(0.1f, 0.0f, 1.0f, 2.0f, true);
+        const velmora::WarpResult result =
+            engine.Run(source, segments, std::vector<bool>(segments.size(), true), registry);
+        lines = result.Output.LineCount;
+        benchmark::DoNotOptimize(result.Output.Text.data());
+    }
+    state.counters["output_lines"] = static_cast<double>(lines);
+    state.counters["source_lines_per_s"] = benchmark::Counter(
+        static_cast<double>(source.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WarpLargeProgram)->Arg(0)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+
+void BM_ParseAndRebuildLines(benchmark::State& state) {
+    const std::vector<std::string>& source = LargeProgram();
+    velmora::ParsedLine line;
+    std::string out;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        velmora::ParseGCodeLine(source[i++ % source.size()], line);
+        out.clear();
+        velmora::AppendRebuiltLine(line, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_ParseAndRebuildLines);
+
+}  // namespace
