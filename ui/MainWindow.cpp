@@ -63,6 +63,10 @@ float NarrowToFloat(long double value) {
 TForm1::TForm1(std::unique_ptr<UserPrompts> prompts, std::vector<std::string> arguments, QWidget* parent)
     : QMainWindow(parent), Prompts_(std::move(prompts)), Arguments_(std::move(arguments)) {
     setObjectName(QStringLiteral("Form1"));
+    // A small font keeps every control of the default 1005 x 713 client area readable and whole.
+    QFont windowFont = font();
+    windowFont.setPointSize(8);
+    setFont(windowFont);
     BuildControls();
     ConnectEvents();
     resize(1005, 713);

@@ -14,8 +14,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QValueAxis>
+#include <QCategoryAxis>
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "ui/FloatSpin.h"
@@ -27,6 +28,34 @@ constexpr int kProfilePoints = 1001;
 
 QString Latin1(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Ticks at round values inside a fixed range: a step of 1, 2 or 5 times a power of ten that gives
+// at most six intervals. The labels go through the program's number format, as every number the
+// window shows does.
+void SetRoundTicks(QCategoryAxis& axis, double minimum, double maximum) {
+    for (const QString& label : axis.categoriesLabels()) {
+        axis.remove(label);
+    }
+    axis.setStartValue(minimum);
+    const double span = maximum - minimum;
+    if (!(span > 0.0) || !std::isfinite(span)) {
+        return;
+    }
+    const double rough = span / 6.0;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10.0 * power;
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= rough) {
+            step = factor * power;
+            break;
+        }
+    }
+    const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step))), 0, 6);
+    const double first = std::ceil(minimum / step);
+    for (double k = first; k * step <= maximum + step * 1e-9; k += 1.0) {
+        axis.append(Latin1(velmora::FormatFixed(k * step, decimals)), k * step);
+    }
 }
 
 QFont SmallFont(const QFont& base) {
@@ -58,7 +87,6 @@ TWarpDefinitionPanel::TWarpDefinitionPanel(velmora::ModelRegistry& models, QWidg
         ParamCtl[index] = MakeFloatField(this, {kFieldNames[index], "%.3f", 1.0f, 0.0f, 0.0f, std::nullopt, 75});
         ParamLabel[index] = new QLabel(this);
         ParamLabel[index]->setObjectName(QLatin1String(kLabelNames[index]));
-        ParamLabel[index]->setMinimumWidth(100);
     }
 
     BuildChart();
@@ -130,11 +158,13 @@ void TWarpDefinitionPanel::BuildChart() {
     Series1->setPointLabelsVisible(false);
     ProfileChart->addSeries(Series1);
 
-    DepthAxis = new QValueAxis();
+    DepthAxis = new QCategoryAxis();
+    DepthAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     DepthAxis->setTitleText(QStringLiteral("Depth"));
-    PositionAxis = new QValueAxis();
+    PositionAxis = new QCategoryAxis();
+    PositionAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     PositionAxis->setTitleText(QStringLiteral("X Position"));
-    for (QValueAxis* axis : {DepthAxis, PositionAxis}) {
+    for (QCategoryAxis* axis : {DepthAxis, PositionAxis}) {
         axis->setTitleFont(SmallFont(font()));
         axis->setLabelsFont(SmallFont(font()));
     }
@@ -146,7 +176,7 @@ void TWarpDefinitionPanel::BuildChart() {
     WarpProfileCtl = new QChartView(ProfileChart, this);
     WarpProfileCtl->setObjectName(QStringLiteral("WarpProfileCtl"));
     WarpProfileCtl->setRenderHint(QPainter::Antialiasing);
-    WarpProfileCtl->setMinimumSize(414, 151);
+    WarpProfileCtl->setMinimumSize(340, 151);
     WarpProfileCtl->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     WarpProfileCtl->viewport()->installEventFilter(this);
 }
@@ -273,11 +303,13 @@ void TWarpDefinitionPanel::ProfileSelectCtlChange() {
     const float z1 = Profile_Z1Ctl->Value();
     const float z2 = Profile_Z2Ctl->Value();
     DepthAxis->setRange(std::min(z1, z2), std::max(z1, z2));
+    SetRoundTicks(*DepthAxis, std::min(z1, z2), std::max(z1, z2));
     const float xy1 = Profile_XY1Ctl->Value();
     const float xy2 = Profile_XY2Ctl->Value();
     const double bMin = std::min(xy1, xy2);
     const double bMax = std::max(xy1, xy2);
     PositionAxis->setRange(bMin, bMax);
+    SetRoundTicks(*PositionAxis, bMin, bMax);
 
     // The scroll bar's top end, position 1, is near the range's end: moving the thumb up moves the
     // profile line towards BMax.

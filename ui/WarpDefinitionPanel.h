@@ -25,7 +25,7 @@ class QLineSeries;
 class QListWidget;
 class QPushButton;
 class QScrollBar;
-class QValueAxis;
+class QCategoryAxis;
 class TKvFloatSpinEdit;
 
 class TWarpDefinitionPanel : public QGroupBox {
@@ -58,8 +58,8 @@ public:
     QChartView* WarpProfileCtl = nullptr;
     QChart* ProfileChart = nullptr;
     QLineSeries* Series1 = nullptr;
-    QValueAxis* DepthAxis = nullptr;
-    QValueAxis* PositionAxis = nullptr;
+    QCategoryAxis* DepthAxis = nullptr;
+    QCategoryAxis* PositionAxis = nullptr;
     QScrollBar* ProfileSelectCtl = nullptr;
     TKvFloatSpinEdit* Profile_XY1Ctl = nullptr;
     TKvFloatSpinEdit* Profile_XY2Ctl = nullptr;

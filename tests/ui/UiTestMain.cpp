@@ -7,6 +7,21 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// The offscreen platform says once per window that it cannot pass size hints on; nothing else is
+// held back.
+QtMessageHandler previousHandler = nullptr;
+
+void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("propagateSizeHints"))) {
+        return;
+    }
+    previousHandler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests at build time needs no window system.
@@ -18,6 +33,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
+    previousHandler = qInstallMessageHandler(FilterMessages);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));

@@ -33,7 +33,10 @@ void ScriptedPrompts::ShowMessage(QWidget*, const QString& text) { Script_->Mess
 void ScriptedPrompts::ShowError(QWidget*, const QString& text) { Script_->Errors.push_back(text); }
 
 TestWindow::TestWindow(std::vector<std::string> arguments)
-    : Form(std::make_unique<TForm1>(std::make_unique<ScriptedPrompts>(Script), std::move(arguments))) {}
+    : Form(std::make_unique<TForm1>(std::make_unique<ScriptedPrompts>(Script), std::move(arguments))) {
+    Form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+}
 
 QString TestWindow::StatusText() const { return Find<QLabel>("StatusTextCtl")->text(); }
 
