@@ -37,7 +37,7 @@ int WarpArc(Sweep direction, StepBuffers& buffers, const InterpolationContext& c
 
     // 5. Step count: the arc length over the accuracy, truncated, kept inside the buffers.
     long double count = std::trunc(radius * sweep / context.XYAccuracy);
-    if (count < 1.0L) {
+    if (!(count >= 1.0L)) {  // also catches NaN from coordinates beyond any machine's reach
         count = 1.0L;
     } else if (count > static_cast<long double>(kMaxArcSteps)) {
         count = static_cast<long double>(kMaxArcSteps);

@@ -28,7 +28,7 @@ int WarpLinearMove(StepBuffers& buffers, const InterpolationContext& context, bo
     // 4. Step count: the X-Y length over the accuracy, halves to even, kept inside the buffers.
     const long double length = std::sqrt(dX * dX + dY * dY);
     long double count = std::nearbyint(length / context.XYAccuracy);
-    if (count < 1.0L) {
+    if (!(count >= 1.0L)) {  // also catches NaN from coordinates beyond any machine's reach
         count = 1.0L;
     } else if (count > static_cast<long double>(kMaxLinearSteps)) {
         count = static_cast<long double>(kMaxLinearSteps);
