@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(cacheHome.path()));
+    }
     previousHandler = qInstallMessageHandler(FilterMessages);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));

@@ -95,6 +95,33 @@ void WriteBytes(const QString& fileName, const std::string& bytes) {
 
 std::string NameBytes(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
 
+testing::AssertionResult SameProgram(const std::string& shown, const std::string& expected) {
+    if (shown == expected) {
+        return testing::AssertionSuccess();
+    }
+    std::size_t line = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t shownEnd = shown.find('\n', start);
+        const std::size_t expectedEnd = expected.find('\n', start);
+        const std::string shownLine = shown.substr(start, shownEnd == std::string::npos ? std::string::npos : shownEnd - start);
+        const std::string expectedLine =
+            expected.substr(start, expectedEnd == std::string::npos ? std::string::npos : expectedEnd - start);
+        if (shownLine != expectedLine || shownEnd == std::string::npos || expectedEnd == std::string::npos) {
+            return testing::AssertionFailure() << "sizes " << shown.size() << " and " << expected.size()
+                                               << ", first difference in line " << line << ":\n  shown:    "
+                                               << testing::PrintToString(shownLine) << "\n  expected: "
+                                               << testing::PrintToString(expectedLine);
+        }
+        start = shownEnd + 1;
+        ++line;
+    }
+}
+
+void ClickCheckBox(QCheckBox* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
 void SaveScreenshot(QWidget& widget, const QString& name) {
     const QString fileName = QStringLiteral(VELMORA_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
     EXPECT_TRUE(widget.grab().save(fileName)) << fileName.toStdString();

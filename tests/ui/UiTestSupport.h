@@ -2,6 +2,7 @@
 // What the window tests share: a window driven through scripted prompts, finders by object name,
 // file helpers, and screenshots into the build folder.
 
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QString>
 #include <deque>
@@ -74,6 +75,13 @@ std::string ReadBytes(const QString& fileName);
 void WriteBytes(const QString& fileName, const std::string& bytes);
 // The file name's bytes as the core sees them.
 std::string NameBytes(const QString& fileName);
+
+// Compares two programs line by line and tells where the first difference is, rather than
+// printing whole programs.
+testing::AssertionResult SameProgram(const std::string& shown, const std::string& expected);
+
+// Clicks a check box on its indicator, where a user clicks it.
+void ClickCheckBox(QCheckBox* box);
 
 // Saves a picture of the widget as <name>.png in the tests' build folder.
 void SaveScreenshot(QWidget& widget, const QString& name);

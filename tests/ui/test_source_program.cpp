@@ -1,0 +1,213 @@
+// Loading a program into the source view, the segment list and its buttons.
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+#include "UiTestSupport.h"
+
+namespace {
+
+class SourceProgramTest : public testing::Test {
+protected:
+    QString Fixture(const QString& name, const std::string& bytes) const {
+        const QString fileName = Folder.filePath(name);
+        WriteBytes(fileName, bytes);
+        return fileName;
+    }
+    std::string LoadComment(const QString& fileName) const {
+        return "( G-code loaded from : " + NameBytes(fileName) + " )";
+    }
+    std::vector<std::string> ListTexts() const {
+        std::vector<std::string> texts;
+        auto* list = Window.Find<QListWidget>("toolpathListCtl");
+        for (int i = 0; i < list->count(); ++i) {
+            texts.push_back(list->item(i)->text().toLatin1().toStdString());
+        }
+        return texts;
+    }
+    std::vector<bool> Ticks() const {
+        std::vector<bool> ticks;
+        auto* list = Window.Find<QListWidget>("toolpathListCtl");
+        for (int i = 0; i < list->count(); ++i) {
+            ticks.push_back(list->item(i)->checkState() == Qt::Checked);
+        }
+        return ticks;
+    }
+    QPlainTextEdit* Source() const { return Window.Find<QPlainTextEdit>("SourceGCodeCtl"); }
+    QPlainTextEdit* Output() const { return Window.Find<QPlainTextEdit>("WarpedZCtl"); }
+
+    QTemporaryDir Folder;
+    TestWindow Window;
+};
+
+TEST_F(SourceProgramTest, LoadShowsTheProgramItsSegmentsAndTheNames) {
+    const QString fileName = Fixture(QStringLiteral("part.ngc"), "G0 Z5\nG1 X1\n(Pocket)\nG1 Y2\n");
+    Window.Load(fileName);
+
+    const QString autosave = Folder.filePath(QStringLiteral("Warped part.ngc"));
+    EXPECT_EQ(Window.Form->SourceFileName(), fileName);
+    EXPECT_EQ(Window.Form->AutosavePath(), autosave);
+    EXPECT_EQ(Window.Form->windowTitle(),
+              QStringLiteral("Loaded from ") + fileName + QStringLiteral(", Save will be to ") + autosave);
+    EXPECT_EQ(Window.StatusText(), QStringLiteral("Loading completed"));
+    EXPECT_EQ(Window.Find<QLabel>("SrcLineCountCtl")->text(), QStringLiteral("5 Lines"));
+    EXPECT_EQ(ViewBytesLines(*Source()),
+              (std::vector<std::string>{LoadComment(fileName), "G0 Z5", "G1 X1", "(Pocket)", "G1 Y2"}));
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"0-2 : " + LoadComment(fileName), "3-4 : (Pocket)"}));
+    EXPECT_EQ(Ticks(), (std::vector<bool>{false, false}));
+    EXPECT_TRUE(Output()->document()->isEmpty());
+    EXPECT_TRUE(Window.Script->Errors.empty());
+}
+
+TEST_F(SourceProgramTest, EveryLineEndLoadsLineByLine) {
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::vector<std::string> Lines;
+    } cases[] = {
+        {"crlf.ngc", "G0 Z1\r\nG1 X2\r\n", {"G0 Z1", "G1 X2"}},
+        {"lf.ngc", "G0 Z1\nG1 X2\n", {"G0 Z1", "G1 X2"}},
+        {"cr.ngc", "G0 Z1\rG1 X2\r", {"G0 Z1", "G1 X2"}},
+        {"mixed.ngc", "G0 Z1\r\nG1 X2\nG1 Y3\rG1 Z4", {"G0 Z1", "G1 X2", "G1 Y3", "G1 Z4"}},
+        {"blank lines.ngc", "\r\n\r\nG1\r\n", {"", "", "G1"}},
+        {"empty.ngc", "", {}},
+    };
+    for (const auto& c : cases) {
+        const QString fileName = Fixture(QLatin1String(c.Name), c.Bytes);
+        Window.Load(fileName);
+        std::vector<std::string> expected{LoadComment(fileName)};
+        expected.insert(expected.end(), c.Lines.begin(), c.Lines.end());
+        EXPECT_EQ(ViewBytesLines(*Source()), expected) << c.Name;
+        EXPECT_EQ(Window.Find<QLabel>("SrcLineCountCtl")->text(),
+                  QString::number(expected.size()) + QStringLiteral(" Lines"))
+            << c.Name;
+        // The load comment opens the first segment, so every line belongs to one.
+        ASSERT_FALSE(ListTexts().empty()) << c.Name;
+        EXPECT_EQ(ListTexts().front(), "0-" + std::to_string(expected.size() - 1) + " : " + LoadComment(fileName))
+            << c.Name;
+    }
+}
+
+TEST_F(SourceProgramTest, EveryByteReachesTheViewUnchanged) {
+    std::string bytes = "(";
+    for (int c = 1; c < 256; ++c) {
+        if (c != '\r' && c != '\n') {
+            bytes += static_cast<char>(c);
+        }
+    }
+    bytes += ")\r\nG1 X1 (\xa0\xe9\xff)\r\n";
+    const QString fileName = Fixture(QStringLiteral("bytes.ngc"), bytes);
+    Window.Load(fileName);
+    const std::vector<std::string> lines = ViewBytesLines(*Source());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], bytes.substr(0, bytes.find('\r')));
+    EXPECT_EQ(lines[2], "G1 X1 (\xa0\xe9\xff)");
+}
+
+TEST_F(SourceProgramTest, DoubleClickSelectsTheSegmentsLinesAndKeepsTheFocus) {
+    const QString fileName = Fixture(QStringLiteral("part.ngc"), "G0 Z5\nG1 X1\n(Pocket)\nG1 Y2\n");
+    Window.Load(fileName);
+    auto* list = Window.Find<QListWidget>("toolpathListCtl");
+    Window.Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.Form.get()));
+    list->setFocus(Qt::OtherFocusReason);
+
+    const QChar lineBreak = QChar::ParagraphSeparator;
+    const struct {
+        int Item;
+        QString Selected;
+        int Start;
+    } cases[] = {
+        {1, QStringLiteral("(Pocket)") + lineBreak + QStringLiteral("G1 Y2"), 3},
+        {0,
+         QString::fromLatin1(LoadComment(fileName)) + lineBreak + QStringLiteral("G0 Z5") + lineBreak +
+             QStringLiteral("G1 X1") + lineBreak,
+         0},
+    };
+    for (const auto& c : cases) {
+        // A double-click as the mouse gives it: a click, then the second press as a double-click.
+        const QPoint where = list->visualItemRect(list->item(c.Item)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, where);
+        const QTextCursor cursor = Source()->textCursor();
+        EXPECT_EQ(cursor.selectedText(), c.Selected) << c.Item;
+        EXPECT_EQ(cursor.selectionStart(), Source()->document()->findBlockByNumber(c.Start).position()) << c.Item;
+        EXPECT_EQ(QApplication::focusWidget(), list) << c.Item;
+    }
+    // The selection stays as visible as with the focus.
+    const QPalette palette = Source()->palette();
+    EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::Highlight),
+              palette.color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::HighlightedText),
+              palette.color(QPalette::Active, QPalette::HighlightedText));
+
+    // With no item chosen a double-click does nothing.
+    Source()->moveCursor(QTextCursor::Start);
+    list->setCurrentRow(-1);
+    Window.Form->toolpathListCtlDblClick();
+    EXPECT_FALSE(Source()->textCursor().hasSelection());
+}
+
+TEST_F(SourceProgramTest, ResyncListsTheEditedTextWithNoTicks) {
+    Window.Load(Fixture(QStringLiteral("part.ngc"), "(Rough)\nG1 X1\n(Pocket)\nG1 Y2\n"));
+    Window.Click("SelectAllSegmentsCtl");
+    EXPECT_EQ(Ticks(), (std::vector<bool>{true, true, true}));
+    Window.Click("DeselectAllSegmentsCtl");
+    EXPECT_EQ(Ticks(), (std::vector<bool>{false, false, false}));
+    Window.Click("SelectAllSegmentsCtl");
+
+    // Editing alone changes nothing in the list; the scan does.
+    QTextCursor cursor(Source()->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("\nG0 Z5 (Finish)\nG1 X0"));
+    EXPECT_EQ(ListTexts().size(), 3u);
+    Window.Click("ResyncSegmentsCtl");
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"0-0 : " + LoadComment(Window.Form->SourceFileName()),
+                                                     "1-2 : (Rough)", "3-4 : (Pocket)", "5-6 : G0 Z5 (Finish)"}));
+    EXPECT_EQ(Ticks(), (std::vector<bool>{false, false, false, false}));
+
+    // A text without "(" or "%" has no segment.
+    Source()->setPlainText(QStringLiteral("G0 Z1\nG1 X1"));
+    Window.Click("ResyncSegmentsCtl");
+    EXPECT_TRUE(ListTexts().empty());
+}
+
+TEST_F(SourceProgramTest, AFileThatCannotBeReadLeavesAnEmptyProgramAndReportsIt) {
+    Output()->setPlainText(QStringLiteral("earlier output"));
+    const QString missing = Folder.filePath(QStringLiteral("missing.ngc"));
+    Window.Load(missing);
+
+    ASSERT_EQ(Window.Script->Errors.size(), 1u);
+    EXPECT_TRUE(Window.Script->Errors[0].contains(missing)) << Window.Script->Errors[0].toStdString();
+    EXPECT_EQ(Window.StatusText(), QStringLiteral("Loading completed"));
+    EXPECT_EQ(Window.Find<QLabel>("SrcLineCountCtl")->text(), QStringLiteral("-"));
+    EXPECT_TRUE(Source()->document()->isEmpty());
+    EXPECT_TRUE(Output()->document()->isEmpty());
+    EXPECT_TRUE(ListTexts().empty());
+    const QString autosave = Folder.filePath(QStringLiteral("Warped missing.ngc"));
+    EXPECT_EQ(Window.Form->AutosavePath(), autosave);
+    EXPECT_EQ(Window.Form->windowTitle(),
+              QStringLiteral("Loaded from ") + missing + QStringLiteral(", Save will be to ") + autosave);
+}
+
+TEST_F(SourceProgramTest, CancellingTheDialogChangesNothing) {
+    const QString caption = Window.Form->windowTitle();
+    const QString status = Window.StatusText();
+    Window.Click("LoadSourceCtl");
+    EXPECT_EQ(Window.Form->windowTitle(), caption);
+    EXPECT_EQ(Window.StatusText(), status);
+    EXPECT_EQ(Source()->toPlainText(), QStringLiteral("SourceGCodeCtl"));
+    EXPECT_EQ(Output()->toPlainText(), QStringLiteral("WarpedGCodeCtl"));
+    EXPECT_EQ(Window.Form->AutosavePath(), Window.Form->TempOutputPath());
+}
+
+TEST_F(SourceProgramTest, LoadingEmptiesTheOutputView) {
+    Output()->setPlainText(QStringLiteral("G1 X1\nG1 X2"));
+    Window.Load(Fixture(QStringLiteral("next.ngc"), "G1 X5\n"));
+    EXPECT_TRUE(Output()->document()->isEmpty());
+}
+
+}  // namespace

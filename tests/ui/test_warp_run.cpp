@@ -1,0 +1,304 @@
+// The warp run started from the window: what the output view holds compared with velmora-cli for
+// the same program and settings, the texts at the end of a run, and an abort in a long run.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "UiTestSupport.h"
+#include "models/ModelCatalogue.h"
+#include "ui/FloatSpin.h"
+
+namespace {
+
+// Segments: 1 the load comment, 2 "%", 3 the rough pass with arcs and line numbers, 4 a cut whose
+// comment holds 8-bit characters, 5 moves above the threshold only, 6 the closing "%".
+const std::string kProgram =
+    "%\r\n"
+    "(Rough pass)\r\n"
+    "N10 G0 Z5\r\n"
+    "N20 G0 X-3 Y-2\r\n"
+    "N30 G1 Z-0.5 F300\r\n"
+    "N40 G1 X3 Y-2\r\n"
+    "N50 G2 X3 Y2 I0 J2\r\n"
+    "N60 G1 X-3\r\n"
+    "G3 X-3 Y-2 I0 J-2\r\n"
+    "(Second \xe9\xa0 cut)\r\n"
+    "G1 Z-1 F200\r\n"
+    "G1 X2 Y1 M8\r\n"
+    "M5\r\n"
+    "G0 Z5\r\n"
+    "(Lift only)\r\n"
+    "G0 X0 Y0 Z10\r\n"
+    "G0 X1 Z11\r\n"
+    "%\r\n";
+
+std::vector<std::string> SplitCrLf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(bytes.substr(start));
+            break;
+        }
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+class WarpRunTest : public testing::Test {
+protected:
+    QString Fixture(const QString& name, const std::string& bytes) const {
+        const QString fileName = Folder.filePath(name);
+        WriteBytes(fileName, bytes);
+        return fileName;
+    }
+
+    // What velmora-cli warp writes for the program and options.
+    std::string CliOutput(const QString& input, const QStringList& options) const {
+        const QString output = Folder.filePath(QStringLiteral("cli output.ngc"));
+        QProcess cli;
+        cli.start(QStringLiteral(VELMORA_CLI_PATH),
+                  QStringList{QStringLiteral("warp"), input, QStringLiteral("-o"), output} + options);
+        EXPECT_TRUE(cli.waitForFinished(-1));
+        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+        return ReadBytes(output);
+    }
+
+    static void TickSegments(const TestWindow& window, const std::vector<int>& items) {
+        auto* list = window.Find<QListWidget>("toolpathListCtl");
+        for (const int item : items) {
+            list->setCurrentRow(item);
+            QTest::keyClick(list, Qt::Key_Space);
+            ASSERT_EQ(list->item(item)->checkState(), Qt::Checked) << item;
+        }
+    }
+    static void PickModel(const TestWindow& window, int slot) {
+        auto* list = window.Find<QListWidget>("ZModelCtl");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(slot)).center());
+    }
+    static std::string OutputBytes(const TestWindow& window) {
+        return WithCrLf(ViewBytesLines(*window.Find<QPlainTextEdit>("WarpedZCtl")));
+    }
+
+    QTemporaryDir Folder;
+};
+
+struct CliCase {
+    const char* Name;
+    std::function<void(const TestWindow&)> SetUp;
+    QStringList Options;
+};
+
+TEST_F(WarpRunTest, OutputViewHoldsWhatTheCommandLineWrites) {
+    const QString input = Fixture(QStringLiteral("part.ngc"), kProgram);
+    const CliCase cases[] = {
+        {"defaults with every segment ticked",
+         [](const TestWindow& w) { w.Click("SelectAllSegmentsCtl"); },
+         {QStringLiteral("--segments"), QStringLiteral("all")}},
+        {"edited dome, passes and skew, two segments ticked",
+         [](const TestWindow& w) {
+             w.TypeIntoField("Param1Ctl", QStringLiteral("1"));
+             w.TypeIntoField("Param3Ctl", QStringLiteral("6"));
+             w.TypeIntoField("AccuracyCtl", QStringLiteral("0.05"));
+             w.TypeIntoField("PassesCtl", QStringLiteral("2.5"));
+             w.TypeIntoField("SkewCtl", QStringLiteral("1.5"));
+             TickSegments(w, {2, 3});
+         },
+         {QStringLiteral("--param"), QStringLiteral("X centre=1"), QStringLiteral("--param"),
+          QStringLiteral("X Radius=6"), QStringLiteral("--accuracy"), QStringLiteral("0.05"),
+          QStringLiteral("--passes"), QStringLiteral("2.5"), QStringLiteral("--skew"), QStringLiteral("1.5"),
+          QStringLiteral("--segments"), QStringLiteral("3,4")}},
+        {"scale and shift without comments, nothing ticked",
+         [](const TestWindow& w) {
+             PickModel(w, velmora::kScaleShiftSlot);
+             w.TypeIntoField("Param1Ctl", QStringLiteral("2"));
+             w.TypeIntoField("Param2Ctl", QStringLiteral("-0.25"));
+             w.TypeIntoField("WarpThresholdCtl", QStringLiteral("-0.2"));
+             ClickCheckBox(w.Find<QCheckBox>("VerboseCtl"));
+         },
+         {QStringLiteral("--model"), QStringLiteral("Scale & Shift"), QStringLiteral("--param"),
+          QStringLiteral("Z Scale factor=2"), QStringLiteral("--param"), QStringLiteral("Z Shift=-0.25"),
+          QStringLiteral("--threshold"), QStringLiteral("-0.2"), QStringLiteral("--no-verbose"),
+          QStringLiteral("--segments"), QStringLiteral("none")}},
+        {"plane in three passes with coarse steps",
+         [](const TestWindow& w) {
+             PickModel(w, velmora::kPlaneSlot);
+             w.TypeIntoField("Param4Ctl", QStringLiteral("0.25"));
+             w.TypeIntoField("PassesCtl", QStringLiteral("3"));
+             w.TypeIntoField("AccuracyCtl", QStringLiteral("0.3"));
+             TickSegments(w, {0, 1, 2});
+         },
+         {QStringLiteral("--model"), QStringLiteral("5"), QStringLiteral("--param"),
+          QStringLiteral("Slope along X=0.25"), QStringLiteral("--passes"), QStringLiteral("3"),
+          QStringLiteral("--accuracy"), QStringLiteral("0.3"), QStringLiteral("--segments"), QStringLiteral("1-3")}},
+    };
+    for (const CliCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TestWindow window;
+        window.Load(input);
+        c.SetUp(window);
+        window.Click("VelmoraCtl");
+
+        const std::string expected = CliOutput(input, c.Options);
+        const std::string shown = OutputBytes(window);
+        EXPECT_TRUE(SameProgram(shown, expected));
+        EXPECT_TRUE(SameProgram(ReadBytes(window.Form->TempOutputPath()), expected));
+        const std::size_t lineCount = SplitCrLf(expected).size();
+        EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(),
+                  QString::number(lineCount) + QStringLiteral(" lines created"));
+        EXPECT_EQ(window.StatusText(), QStringLiteral("Warping done"));
+        ASSERT_EQ(window.Script->Messages.size(), 1u);
+        EXPECT_TRUE(window.Script->Messages[0].startsWith(QStringLiteral("Warped paths have a minimum Z of : ")));
+        EXPECT_TRUE(window.Script->Errors.empty());
+        if (std::string(c.Name).find("two segments") != std::string::npos) {
+            SaveScreenshot(*window.Form, QStringLiteral("after-run"));
+            window.Form->resize(1600, 1000);
+            QCoreApplication::processEvents();
+            SaveScreenshot(*window.Form, QStringLiteral("after-run-maximised"));
+        }
+    }
+}
+
+TEST_F(WarpRunTest, ScaleAndShiftOfAFourLineProgram) {
+    const QString input = Fixture(QStringLiteral("four.ngc"), "G0 Z5\nG1 Z-1 F100\nG1 X10\n");
+    const TestWindow window;
+    window.Load(input);
+    TickSegments(window, {0});
+    PickModel(window, velmora::kScaleShiftSlot);
+    window.TypeIntoField("Param1Ctl", QStringLiteral("2"));
+    ClickCheckBox(window.Find<QCheckBox>("VerboseCtl"));
+    window.Click("VelmoraCtl");
+
+    const std::vector<std::string> expected{
+        "( Warped Toolpath Output created by Orlwick : Velmora <2012-04-24> <quenby> )",
+        "( Warping Model Description )",
+        "(         Name = Scale & Shift )",
+        "(         Parameters )",
+        "(             Z Scale factor = 2.000 )",
+        "(             Z Shift = 0.000 )",
+        "( End of Warping Model Description )",
+        "( X-Y Accuracy = 0.010 )",
+        "( Warp Threshold = 0.000 )",
+        " ( G-code loaded from : " + NameBytes(input) + " )",
+        "G0Z5.0000",
+        "G1Z-2.0000F100",
+        "G1X10.0000Z-2.0000",
+    };
+    EXPECT_EQ(ViewBytesLines(*window.Find<QPlainTextEdit>("WarpedZCtl")), expected);
+    EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(), QStringLiteral("13 lines created"));
+    EXPECT_EQ(window.Script->Messages, std::vector<QString>{QStringLiteral("Warped paths have a minimum Z of : -2.000")});
+}
+
+TEST_F(WarpRunTest, RightAfterStartUpOnlyTheHeaderIsWritten) {
+    const TestWindow window;
+    window.Click("VelmoraCtl");
+    const std::vector<std::string> lines = ViewBytesLines(*window.Find<QPlainTextEdit>("WarpedZCtl"));
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.front(), '(') << line;
+    }
+    EXPECT_EQ(lines.front(), "( Warped Toolpath Output created by Orlwick : Velmora <2012-04-24> <quenby> )");
+    EXPECT_EQ(window.Script->Messages,
+              std::vector<QString>{QStringLiteral("Warped paths have a minimum Z of : 1000.000")});
+}
+
+TEST_F(WarpRunTest, TheModalPositionCarriesOverToTheNextRun) {
+    const QString input = Fixture(QStringLiteral("move.ngc"), "G1 X5 Z-1\n");
+    const TestWindow window;
+    window.Load(input);
+    window.Click("SelectAllSegmentsCtl");
+    window.Click("VelmoraCtl");
+    const std::string first = OutputBytes(window);
+    EXPECT_TRUE(SameProgram(first, CliOutput(input, {})));
+    // The second run starts where the first ended, so its move has nothing left to cut.
+    window.Click("VelmoraCtl");
+    const std::string second = OutputBytes(window);
+    EXPECT_NE(second, first);
+    EXPECT_LT(second.size(), first.size());
+}
+
+TEST_F(WarpRunTest, AbortKeepsThePartialOutputAndHoldsOtherCommandsOffMeanwhile) {
+    // Long enough for several progress reports; each line is one short move.
+    std::string program = "(Long)\n";
+    for (int i = 0; i < 3500; ++i) {
+        program += (i % 2 == 0) ? "G1 X0.1 Y0 Z-0.1\n" : "G1 X0 Y0 Z-0.1\n";
+    }
+    const QString input = Fixture(QStringLiteral("long.ngc"), program);
+    const TestWindow window;
+    window.Load(input);
+    window.Click("SelectAllSegmentsCtl");
+    PickModel(window, velmora::kScaleShiftSlot);
+    ClickCheckBox(window.Find<QCheckBox>("AutosaveCtl"));
+
+    // Pressed while the run lets input through, as a user would press it.
+    struct Seen {
+        bool RunActive = false;
+        QString Status;
+        bool ProgressShown = false;
+        std::vector<std::string> Enabled;
+        bool AbortEnabled = false;
+    } seen;
+    std::function<void()> pressAbort = [&] {
+        if (!window.Form->RunActive()) {
+            QTimer::singleShot(0, pressAbort);
+            return;
+        }
+        seen.RunActive = true;
+        seen.Status = window.StatusText();
+        seen.ProgressShown = window.Find<QProgressBar>("RunProgressCtl")->isVisible();
+        for (const char* name : {"LoadSourceCtl", "ResyncSegmentsCtl", "SelectAllSegmentsCtl", "DeselectAllSegmentsCtl",
+                                 "toolpathListCtl", "SaveWarpedGCodeCtl", "VelmoraCtl", "ZModelCtl", "Param1Ctl",
+                                 "Profile_XY1Ctl", "AccuracyCtl", "WarpThresholdCtl", "PassesCtl", "SkewCtl",
+                                 "VerboseCtl", "AutosaveCtl", "ParseCtl"}) {
+            if (window.Find<QWidget>(name)->isEnabled()) {
+                seen.Enabled.emplace_back(name);
+            }
+        }
+        seen.AbortEnabled = window.Find<QWidget>("AbortCtl")->isEnabled();
+        window.Click("AbortCtl");
+    };
+    QTimer::singleShot(0, pressAbort);
+    window.Click("VelmoraCtl");
+
+    EXPECT_TRUE(seen.RunActive);
+    EXPECT_TRUE(seen.Status.startsWith(QStringLiteral("Pass : 1 Processing Source Line : "))) << seen.Status.toStdString();
+    EXPECT_TRUE(seen.ProgressShown);
+    EXPECT_EQ(seen.Enabled, std::vector<std::string>{});
+    EXPECT_TRUE(seen.AbortEnabled);
+
+    // What was collected up to the abort is shown, counted, autosaved and reported.
+    const std::vector<std::string> full =
+        SplitCrLf(CliOutput(input, {QStringLiteral("--model"), QStringLiteral("Scale & Shift")}));
+    const std::vector<std::string> shown = ViewBytesLines(*window.Find<QPlainTextEdit>("WarpedZCtl"));
+    ASSERT_GT(shown.size(), 20u);
+    ASSERT_LT(shown.size(), full.size());
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), full.begin()));
+    EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(),
+              QString::number(shown.size()) + QStringLiteral(" lines created"));
+    EXPECT_TRUE(SameProgram(ReadBytes(window.Form->AutosavePath()), WithCrLf(shown)));
+    ASSERT_EQ(window.Script->Messages.size(), 1u);
+    EXPECT_EQ(window.Script->Messages[0], QStringLiteral("Warped paths have a minimum Z of : -0.100"));
+
+    // Everything is back once the run has ended.
+    EXPECT_FALSE(window.Form->RunActive());
+    EXPECT_FALSE(window.Find<QProgressBar>("RunProgressCtl")->isVisible());
+    for (const char* name : {"LoadSourceCtl", "VelmoraCtl", "ZModelCtl", "AccuracyCtl", "toolpathListCtl"}) {
+        EXPECT_TRUE(window.Find<QWidget>(name)->isEnabled()) << name;
+    }
+    EXPECT_EQ(window.StatusText(), QStringLiteral("Warping done"));
+
+    // The next run starts with the abort cleared and runs to its end.
+    window.Click("VelmoraCtl");
+    EXPECT_GT(ViewBytesLines(*window.Find<QPlainTextEdit>("WarpedZCtl")).size(), shown.size());
+}
+
+}  // namespace
