@@ -32,6 +32,8 @@ namespace {
 
 const QString kStartCaption = QStringLiteral("Orlwick : Velmora <2012-04-24>");
 constexpr int kFourthModel = 3;
+// Wide enough for "-100.000" beside the spin buttons.
+constexpr int kCodeGenFieldWidth = 68;
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int width) {
     auto* button = new QPushButton(caption, parent);
@@ -145,6 +147,7 @@ QWidget* TForm1::BuildViewerPage() {
     listHead->addWidget(ResyncSegmentsCtl);
     listHead->addWidget(SelectAllSegmentsCtl);
     listHead->addWidget(DeselectAllSegmentsCtl);
+    listHead->addStretch(1);
     auto* outputHead = new QHBoxLayout();
     outputHead->addSpacing(18);
     outputHead->addWidget(WarpedLineCountCtl, 1);
@@ -191,10 +194,10 @@ QGroupBox* TForm1::BuildCodeGenBox() {
     box->setMinimumWidth(162);
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
-    AccuracyCtl = MakeFloatField(box, {"AccuracyCtl", "%.3f", 1.0f, 0.001f, 1.0f, 0.01f, 57});
-    WarpThresholdCtl = MakeFloatField(box, {"WarpThresholdCtl", "%.3f", 1.0f, -100.0f, 100.0f, 0.0f, 57});
-    PassesCtl = MakeFloatField(box, {"PassesCtl", "%.1f", 0.1f, 1.0f, 100.0f, 1.0f, 57});
-    SkewCtl = MakeFloatField(box, {"SkewCtl", "%.3f", 1.0f, -45.0f, 45.0f, 0.0f, 57});
+    AccuracyCtl = MakeFloatField(box, {"AccuracyCtl", "%.3f", 1.0f, 0.001f, 1.0f, 0.01f, kCodeGenFieldWidth});
+    WarpThresholdCtl = MakeFloatField(box, {"WarpThresholdCtl", "%.3f", 1.0f, -100.0f, 100.0f, 0.0f, kCodeGenFieldWidth});
+    PassesCtl = MakeFloatField(box, {"PassesCtl", "%.1f", 0.1f, 1.0f, 100.0f, 1.0f, kCodeGenFieldWidth});
+    SkewCtl = MakeFloatField(box, {"SkewCtl", "%.3f", 1.0f, -45.0f, 45.0f, 0.0f, kCodeGenFieldWidth});
     SkewCtl->setToolTip(QStringLiteral("Skew X-Y CCW by this number of degrees"));
 
     auto* fields = new QGridLayout();

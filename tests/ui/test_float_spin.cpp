@@ -78,6 +78,9 @@ struct SpinCase {
     int ExpectedBeeps;
 };
 
+// Names the case in test listings instead of printing its bytes.
+void PrintTo(const SpinCase& spinCase, std::ostream* out) { *out << spinCase.Name; }
+
 const FieldRules kNoRange{"%.3f", 0.0f, 0.0f, 1.0f};
 const FieldRules kUnitTenths{"%.1f", 0.0f, 1.0f, 0.1f};
 const FieldRules kAccuracy{"%.3f", 0.001f, 1.0f, 1.0f};
