@@ -71,8 +71,8 @@ TKvFloatSpinEdit::TKvFloatSpinEdit(QWidget* parent) : QLineEdit(parent) {
 
 float TKvFloatSpinEdit::Value() {
     const QByteArray bytes = text().toLatin1();
-    return velmora::ReadFieldValue(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                   Rules_, LastGoodValue);
+    return velmora::ReadFieldValue(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), Rules_, LastGoodValue);
 }
 
 void TKvFloatSpinEdit::setValue(float value) {
@@ -94,13 +94,15 @@ int TKvFloatSpinEdit::IntValue() {
     return static_cast<int>(rounded);
 }
 
-void TKvFloatSpinEdit::setIntValue(int value) { setValue(static_cast<float>(value)); }
+void TKvFloatSpinEdit::setIntValue(int value) {
+    setValue(static_cast<float>(value));
+}
 
 void TKvFloatSpinEdit::setFormatStr(const QString& format) {
     FormatStr_ = format;
     const QByteArray bytes = format.toLatin1();
-    if (const std::optional<int> decimals =
-            velmora::DecimalsOfFormat(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+    if (const std::optional<int> decimals = velmora::DecimalsOfFormat(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
         Rules_.Decimals = *decimals;
     }
 }
@@ -111,7 +113,9 @@ void TKvFloatSpinEdit::setEditorEnabled(bool enabled) {
     setAcceptDrops(enabled);
 }
 
-float TKvFloatSpinEdit::ClampToRange(float value) const { return velmora::ClampToRange(value, Rules_); }
+float TKvFloatSpinEdit::ClampToRange(float value) const {
+    return velmora::ClampToRange(value, Rules_);
+}
 
 bool TKvFloatSpinEdit::AcceptsKey(QChar key) const {
     const char16_t code = key.unicode();
@@ -144,7 +148,9 @@ void TKvFloatSpinEdit::StepDown() {
     setValue(Value() - Increment_);
 }
 
-void TKvFloatSpinEdit::Beep() { QApplication::beep(); }
+void TKvFloatSpinEdit::Beep() {
+    QApplication::beep();
+}
 
 void TKvFloatSpinEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Up) {

@@ -22,7 +22,7 @@ class QToolButton;
 class TKvFloatSpinEdit : public QLineEdit {
     Q_OBJECT
 
-public:
+  public:
     explicit TKvFloatSpinEdit(QWidget* parent = nullptr);
 
     float Value();
@@ -54,11 +54,11 @@ public:
     QToolButton* UpButton() const { return UpButton_; }
     QToolButton* DownButton() const { return DownButton_; }
 
-public slots:
+  public slots:
     virtual void StepUp();
     virtual void StepDown();
 
-protected:
+  protected:
     // The refusal sound; a derived field may replace it.
     virtual void Beep();
 
@@ -70,7 +70,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     bool MayChangeText() const { return EditorEnabled_ && !isReadOnly(); }
     void PlaceSpinButtons();
 

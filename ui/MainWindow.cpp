@@ -127,16 +127,19 @@ QWidget* TForm1::BuildViewerPage() {
 
     ResyncSegmentsCtl = MakeButton(TabSheet1, "ResyncSegmentsCtl", QStringLiteral("Re-sync Segments"), 106);
     SelectAllSegmentsCtl = MakeButton(TabSheet1, "SelectAllSegmentsCtl", QStringLiteral("Select All"), 54);
-    DeselectAllSegmentsCtl = MakeButton(TabSheet1, "DeselectAllSegmentsCtl", QStringLiteral("Deselect All"), 70);
+    DeselectAllSegmentsCtl =
+        MakeButton(TabSheet1, "DeselectAllSegmentsCtl", QStringLiteral("Deselect All"), 70);
     toolpathListCtl = new QListWidget(TabSheet1);
     toolpathListCtl->setObjectName(QStringLiteral("toolpathListCtl"));
     toolpathListCtl->setUniformItemSizes(true);
 
-    WarpedLineCountCtl = MakeLabel(TabSheet1, "WarpedLineCountCtl", QStringLiteral("Warped Lines will show here"));
+    WarpedLineCountCtl =
+        MakeLabel(TabSheet1, "WarpedLineCountCtl", QStringLiteral("Warped Lines will show here"));
     WarpedZCtl = new QPlainTextEdit(TabSheet1);
     WarpedZCtl->setObjectName(QStringLiteral("WarpedZCtl"));
     SetUpProgramView(*WarpedZCtl, QStringLiteral("WarpedGCodeCtl"));
-    SaveWarpedGCodeCtl = MakeButton(TabSheet1, "SaveWarpedGCodeCtl", QStringLiteral("Save Warped G Code ..."), 138);
+    SaveWarpedGCodeCtl =
+        MakeButton(TabSheet1, "SaveWarpedGCodeCtl", QStringLiteral("Save Warped G Code ..."), 138);
 
     auto* sourceHead = new QHBoxLayout();
     sourceHead->addWidget(LoadSourceCtl);
@@ -195,7 +198,8 @@ QGroupBox* TForm1::BuildCodeGenBox() {
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
     AccuracyCtl = MakeFloatField(box, {"AccuracyCtl", "%.3f", 1.0f, 0.001f, 1.0f, 0.01f, kCodeGenFieldWidth});
-    WarpThresholdCtl = MakeFloatField(box, {"WarpThresholdCtl", "%.3f", 1.0f, -100.0f, 100.0f, 0.0f, kCodeGenFieldWidth});
+    WarpThresholdCtl =
+        MakeFloatField(box, {"WarpThresholdCtl", "%.3f", 1.0f, -100.0f, 100.0f, 0.0f, kCodeGenFieldWidth});
     PassesCtl = MakeFloatField(box, {"PassesCtl", "%.1f", 0.1f, 1.0f, 100.0f, 1.0f, kCodeGenFieldWidth});
     SkewCtl = MakeFloatField(box, {"SkewCtl", "%.3f", 1.0f, -45.0f, 45.0f, 0.0f, kCodeGenFieldWidth});
     SkewCtl->setToolTip(QStringLiteral("Skew X-Y CCW by this number of degrees"));
@@ -283,11 +287,14 @@ void TForm1::FormCreate() {
 
 void TForm1::ParseCtlClick() {
     const QByteArray text = GCodeTextCtl->text().toLatin1();
-    const std::string report = velmora::ParseReport(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    const std::string report =
+        velmora::ParseReport(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     Prompts_->ShowMessage(this, QString::fromLatin1(report.data(), static_cast<qsizetype>(report.size())));
 }
 
-void TForm1::SetStatusText(const QString& text) { StatusTextCtl->setText(text); }
+void TForm1::SetStatusText(const QString& text) {
+    StatusTextCtl->setText(text);
+}
 
 void TForm1::SetRunActive(bool active) {
     RunActive_ = active;

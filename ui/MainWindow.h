@@ -37,7 +37,7 @@ class TWarpDefinitionPanel;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     TForm1(std::unique_ptr<UserPrompts> prompts, std::vector<std::string> arguments,
            QWidget* parent = nullptr);
     ~TForm1() override;
@@ -62,10 +62,10 @@ public:
     const velmora::ModelRegistry& Models() const { return Models_; }
     TWarpDefinitionPanel* Panel() const { return WarpDefBox; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void BuildControls();
     QWidget* BuildViewerPage();
     QWidget* BuildTestingPage();

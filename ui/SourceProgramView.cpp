@@ -15,9 +15,13 @@
 
 namespace {
 
-std::string FileNameBytes(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
+std::string FileNameBytes(const QString& fileName) {
+    return QFile::encodeName(fileName).toStdString();
+}
 
-QString FileNameText(const std::string& fileName) { return QFile::decodeName(QByteArray::fromStdString(fileName)); }
+QString FileNameText(const std::string& fileName) {
+    return QFile::decodeName(QByteArray::fromStdString(fileName));
+}
 
 }  // namespace
 
@@ -79,18 +83,25 @@ void TForm1::ShowFileNames() {
                    AutosavePath_);
 }
 
-void TForm1::ResyncSegmentsCtlClick() { ScanSegments(); }
+void TForm1::ResyncSegmentsCtlClick() {
+    ScanSegments();
+}
 
-void TForm1::SelectAllSegmentsCtlClick() { SetAllSegmentTicks(true); }
+void TForm1::SelectAllSegmentsCtlClick() {
+    SetAllSegmentTicks(true);
+}
 
-void TForm1::DeselectAllSegmentsCtlClick() { SetAllSegmentTicks(false); }
+void TForm1::DeselectAllSegmentsCtlClick() {
+    SetAllSegmentTicks(false);
+}
 
 void TForm1::ScanSegments() {
     toolpathListCtl->clear();
     Segments_ = velmora::ScanSegments(ViewLines(*SourceGCodeCtl));
     for (const velmora::CodeSegment& segment : Segments_) {
         const std::string text = velmora::SegmentItemText(segment);
-        auto* item = new QListWidgetItem(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        auto* item =
+            new QListWidgetItem(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         // Every scan starts with no segment ticked.
         item->setCheckState(Qt::Unchecked);

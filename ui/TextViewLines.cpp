@@ -69,7 +69,8 @@ void SetUpProgramView(QPlainTextEdit& view, const QString& initialText) {
     view.setLineWrapMode(QPlainTextEdit::NoWrap);
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette palette = view.palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     view.setPalette(palette);

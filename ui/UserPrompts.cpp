@@ -7,7 +7,7 @@
 namespace {
 
 class DialogPrompts : public UserPrompts {
-public:
+  public:
     QString GetOpenFileName(QWidget* parent) override {
         const QString chosen = QFileDialog::getOpenFileName(parent, QString(), LastOpenName_);
         if (!chosen.isEmpty()) {
@@ -37,10 +37,12 @@ public:
         QMessageBox::critical(parent, QCoreApplication::applicationName(), text);
     }
 
-private:
+  private:
     QString LastOpenName_;
 };
 
 }  // namespace
 
-std::unique_ptr<UserPrompts> MakeDialogPrompts() { return std::make_unique<DialogPrompts>(); }
+std::unique_ptr<UserPrompts> MakeDialogPrompts() {
+    return std::make_unique<DialogPrompts>();
+}

@@ -11,14 +11,15 @@
 class QWidget;
 
 class UserPrompts {
-public:
+  public:
     virtual ~UserPrompts() = default;
 
     // A file to load; all files are offered. Empty when cancelled.
     virtual QString GetOpenFileName(QWidget* parent) = 0;
     // A file to save to, starting from the proposed name; a name typed without an extension gets
     // defaultSuffix (no dot; empty for none). An existing file is replaced without asking.
-    virtual QString GetSaveFileName(QWidget* parent, const QString& proposed, const QString& defaultSuffix) = 0;
+    virtual QString GetSaveFileName(QWidget* parent, const QString& proposed,
+                                    const QString& defaultSuffix) = 0;
     // A modal message with an OK button.
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
     // A modal error report with an OK button.

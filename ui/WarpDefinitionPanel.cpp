@@ -1,6 +1,7 @@
 #include "ui/WarpDefinitionPanel.h"
 
 #include <QButtonGroup>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
@@ -14,7 +15,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QCategoryAxis>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -84,7 +84,8 @@ TWarpDefinitionPanel::TWarpDefinitionPanel(velmora::ModelRegistry& models, QWidg
     for (int k = 0; k < kParamFieldCount; ++k) {
         const auto index = static_cast<std::size_t>(k);
         // No range: a model clamps its own working copy and the slot keeps what was typed.
-        ParamCtl[index] = MakeFloatField(this, {kFieldNames[index], "%.3f", 1.0f, 0.0f, 0.0f, std::nullopt, 75});
+        ParamCtl[index] =
+            MakeFloatField(this, {kFieldNames[index], "%.3f", 1.0f, 0.0f, 0.0f, std::nullopt, 75});
         ParamLabel[index] = new QLabel(this);
         ParamLabel[index]->setObjectName(QLatin1String(kLabelNames[index]));
     }
@@ -97,10 +98,8 @@ TWarpDefinitionPanel::TWarpDefinitionPanel(velmora::ModelRegistry& models, QWidg
     ProfileSelectCtl->setPageStep(10);
     ProfileSelectCtl->setValue(50);
 
-    Profile_XY1Ctl = MakeFloatField(
-        this, {"Profile_XY1Ctl", "%.1f", 1.0f, -10000.0f, 10000.0f, -10.0f, 73});
-    Profile_XY2Ctl = MakeFloatField(
-        this, {"Profile_XY2Ctl", "%.1f", 1.0f, -10000.0f, 10000.0f, 10.0f, 73});
+    Profile_XY1Ctl = MakeFloatField(this, {"Profile_XY1Ctl", "%.1f", 1.0f, -10000.0f, 10000.0f, -10.0f, 73});
+    Profile_XY2Ctl = MakeFloatField(this, {"Profile_XY2Ctl", "%.1f", 1.0f, -10000.0f, 10000.0f, 10.0f, 73});
     Profile_Z1Ctl = MakeFloatField(this, {"Profile_Z1Ctl", "%.1f", 1.0f, -1000.0f, 1000.0f, -1.0f, 73});
     Profile_Z2Ctl = MakeFloatField(this, {"Profile_Z2Ctl", "%.1f", 1.0f, -10000.0f, 10000.0f, 0.1f, 73});
     Label1 = new QLabel(QStringLiteral("X and Y Profile Range"), this);
@@ -251,7 +250,9 @@ bool TWarpDefinitionPanel::eventFilter(QObject* watched, QEvent* event) {
     return QGroupBox::eventFilter(watched, event);
 }
 
-int TWarpDefinitionPanel::ProfileDirectionIndex() const { return DirectionButtons_->checkedId(); }
+int TWarpDefinitionPanel::ProfileDirectionIndex() const {
+    return DirectionButtons_->checkedId();
+}
 
 void TWarpDefinitionPanel::ZModelCtlClick() {
     StoreModelParameters();
@@ -288,7 +289,8 @@ void TWarpDefinitionPanel::ShowModelParameters() {
     FilenameLabel->setVisible(hasFile);
     FilenameCtl->setVisible(hasFile);
     FileChooseCtl->setVisible(hasFile);
-    emit StatusText(QStringLiteral("Parameters loaded for Warp Model = ") + QString::fromStdString(info.Name));
+    emit StatusText(QStringLiteral("Parameters loaded for Warp Model = ") +
+                    QString::fromStdString(info.Name));
 }
 
 void TWarpDefinitionPanel::ShowParameter(QLabel* label, TKvFloatSpinEdit* field, double value) {

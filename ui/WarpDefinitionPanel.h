@@ -31,7 +31,7 @@ class TKvFloatSpinEdit;
 class TWarpDefinitionPanel : public QGroupBox {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kParamFieldCount = 9;
 
     TWarpDefinitionPanel(velmora::ModelRegistry& models, QWidget* parent = nullptr);
@@ -72,13 +72,13 @@ public:
     QLineEdit* FilenameCtl = nullptr;
     QPushButton* FileChooseCtl = nullptr;
 
-signals:
+  signals:
     void StatusText(const QString& text);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void BuildChart();
     void BuildLayout();
     void ConnectEvents();

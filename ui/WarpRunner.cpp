@@ -24,7 +24,7 @@ namespace {
 // Holds every other command off for as long as the run lets user input through, whichever way
 // the run ends.
 class RunActiveScope {
-public:
+  public:
     explicit RunActiveScope(std::function<void(bool)> setActive) : SetActive_(std::move(setActive)) {
         SetActive_(true);
     }
@@ -32,7 +32,7 @@ public:
     RunActiveScope(const RunActiveScope&) = delete;
     RunActiveScope& operator=(const RunActiveScope&) = delete;
 
-private:
+  private:
     std::function<void(bool)> SetActive_;
 };
 
@@ -42,7 +42,9 @@ QString Latin1(std::string_view text) {
 
 }  // namespace
 
-void TForm1::AbortCtlClick() { AbortRequested_ = true; }
+void TForm1::AbortCtlClick() {
+    AbortRequested_ = true;
+}
 
 void TForm1::TestWarp1CtlClick() {
     if (RunActive_) {
@@ -52,9 +54,9 @@ void TForm1::TestWarp1CtlClick() {
 
     WarpDefBox->StoreModelParameters();
     WarpedZCtl->clear();
-    Engine_.Settings = velmora::RunSettings::FromFields(AccuracyCtl->Value(), WarpThresholdCtl->Value(),
-                                                        PassesCtl->Value(), SkewCtl->Value(),
-                                                        VerboseCtl->isChecked());
+    Engine_.Settings =
+        velmora::RunSettings::FromFields(AccuracyCtl->Value(), WarpThresholdCtl->Value(), PassesCtl->Value(),
+                                         SkewCtl->Value(), VerboseCtl->isChecked());
     AbortRequested_ = false;
 
     std::vector<bool> selected(static_cast<std::size_t>(toolpathListCtl->count()));
@@ -64,7 +66,8 @@ void TForm1::TestWarp1CtlClick() {
 
     const auto progress = [this](const velmora::RunProgress& report) {
         SetStatusText(Latin1(velmora::ProgressStatusText(report)));
-        RunProgressCtl->setValue(static_cast<int>(std::lround(std::clamp(report.Fraction, 0.0, 1.0) * 1000.0)));
+        RunProgressCtl->setValue(
+            static_cast<int>(std::lround(std::clamp(report.Fraction, 0.0, 1.0) * 1000.0)));
         // The only place where the window handles input during a run: Abort may be pressed here.
         QCoreApplication::processEvents();
         if (AbortRequested_) {

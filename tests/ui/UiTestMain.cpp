@@ -1,11 +1,11 @@
 // The window tests' main: a QApplication named as the program names it, and a cache folder of
 // this test process's own, so that parallel test processes never share the run's output file.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -28,9 +28,13 @@ QString ScriptedPrompts::GetSaveFileName(QWidget*, const QString& proposed, cons
     return answer;
 }
 
-void ScriptedPrompts::ShowMessage(QWidget*, const QString& text) { Script_->Messages.push_back(text); }
+void ScriptedPrompts::ShowMessage(QWidget*, const QString& text) {
+    Script_->Messages.push_back(text);
+}
 
-void ScriptedPrompts::ShowError(QWidget*, const QString& text) { Script_->Errors.push_back(text); }
+void ScriptedPrompts::ShowError(QWidget*, const QString& text) {
+    Script_->Errors.push_back(text);
+}
 
 TestWindow::TestWindow(std::vector<std::string> arguments)
     : Form(std::make_unique<TForm1>(std::make_unique<ScriptedPrompts>(Script), std::move(arguments))) {
@@ -38,7 +42,9 @@ TestWindow::TestWindow(std::vector<std::string> arguments)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
 }
 
-QString TestWindow::StatusText() const { return Find<QLabel>("StatusTextCtl")->text(); }
+QString TestWindow::StatusText() const {
+    return Find<QLabel>("StatusTextCtl")->text();
+}
 
 void TestWindow::Click(const char* buttonName) const {
     QTest::mouseClick(Find<QPushButton>(buttonName), Qt::LeftButton);
@@ -93,7 +99,9 @@ void WriteBytes(const QString& fileName, const std::string& bytes) {
     }
 }
 
-std::string NameBytes(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
+std::string NameBytes(const QString& fileName) {
+    return QFile::encodeName(fileName).toStdString();
+}
 
 testing::AssertionResult SameProgram(const std::string& shown, const std::string& expected) {
     if (shown == expected) {
@@ -104,14 +112,15 @@ testing::AssertionResult SameProgram(const std::string& shown, const std::string
     while (true) {
         const std::size_t shownEnd = shown.find('\n', start);
         const std::size_t expectedEnd = expected.find('\n', start);
-        const std::string shownLine = shown.substr(start, shownEnd == std::string::npos ? std::string::npos : shownEnd - start);
-        const std::string expectedLine =
-            expected.substr(start, expectedEnd == std::string::npos ? std::string::npos : expectedEnd - start);
+        const std::string shownLine =
+            shown.substr(start, shownEnd == std::string::npos ? std::string::npos : shownEnd - start);
+        const std::string expectedLine = expected.substr(
+            start, expectedEnd == std::string::npos ? std::string::npos : expectedEnd - start);
         if (shownLine != expectedLine || shownEnd == std::string::npos || expectedEnd == std::string::npos) {
-            return testing::AssertionFailure() << "sizes " << shown.size() << " and " << expected.size()
-                                               << ", first difference in line " << line << ":\n  shown:    "
-                                               << testing::PrintToString(shownLine) << "\n  expected: "
-                                               << testing::PrintToString(expectedLine);
+            return testing::AssertionFailure()
+                   << "sizes " << shown.size() << " and " << expected.size() << ", first difference in line "
+                   << line << ":\n  shown:    " << testing::PrintToString(shownLine)
+                   << "\n  expected: " << testing::PrintToString(expectedLine);
         }
         start = shownEnd + 1;
         ++line;

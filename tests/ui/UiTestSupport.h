@@ -2,6 +2,8 @@
 // What the window tests share: a window driven through scripted prompts, finders by object name,
 // file helpers, and screenshots into the build folder.
 
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QString>
@@ -11,8 +13,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ui/MainWindow.h"
 #include "ui/UserPrompts.h"
@@ -32,14 +32,14 @@ struct PromptScript {
 };
 
 class ScriptedPrompts : public UserPrompts {
-public:
+  public:
     explicit ScriptedPrompts(std::shared_ptr<PromptScript> script) : Script_(std::move(script)) {}
     QString GetOpenFileName(QWidget* parent) override;
     QString GetSaveFileName(QWidget* parent, const QString& proposed, const QString& defaultSuffix) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
     void ShowError(QWidget* parent, const QString& text) override;
 
-private:
+  private:
     std::shared_ptr<PromptScript> Script_;
 };
 

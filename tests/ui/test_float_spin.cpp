@@ -1,5 +1,7 @@
 // The numeric field's rules, through the keys, buttons and focus changes a user gives it.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -11,18 +13,16 @@
 #include <climits>
 #include <functional>
 
-#include <gtest/gtest.h>
-
 #include "ui/FloatSpin.h"
 
 namespace {
 
 // Counts the refusal sounds instead of making them.
 class CountingSpin : public TKvFloatSpinEdit {
-public:
+  public:
     int Beeps = 0;
 
-protected:
+  protected:
     void Beep() override { ++Beeps; }
 };
 
@@ -35,7 +35,7 @@ struct FieldRules {
 
 // A shown field inside a small window, so that clicks land on real buttons.
 class SpinFixture {
-public:
+  public:
     explicit SpinFixture(const FieldRules& rules) {
         auto* layout = new QVBoxLayout(&Window);
         Field = new CountingSpin();
@@ -79,7 +79,9 @@ struct SpinCase {
 };
 
 // Names the case in test listings instead of printing its bytes.
-void PrintTo(const SpinCase& spinCase, std::ostream* out) { *out << spinCase.Name; }
+void PrintTo(const SpinCase& spinCase, std::ostream* out) {
+    *out << spinCase.Name;
+}
 
 const FieldRules kNoRange{"%.3f", 0.0f, 0.0f, 1.0f};
 const FieldRules kUnitTenths{"%.1f", 0.0f, 1.0f, 0.1f};
@@ -89,7 +91,8 @@ const FieldRules kSymmetric{"%.3f", -5.0f, 5.0f, 1.0f};
 const SpinCase kSpinCases[] = {
     {"no range shows a large value in full", kNoRange, "0.0", [](SpinFixture& f) { f.Field->setValue(1e6f); },
      "1000000.000", 1e6f, 0},
-    {"an up click stops at the maximum", kUnitTenths, "0.9", [](SpinFixture& f) { f.ClickUp(); }, "1.0", 1.0f, 0},
+    {"an up click stops at the maximum", kUnitTenths, "0.9", [](SpinFixture& f) { f.ClickUp(); }, "1.0", 1.0f,
+     0},
     {"a second up click stays at the maximum", kUnitTenths, "0.9",
      [](SpinFixture& f) {
          f.ClickUp();
@@ -110,8 +113,8 @@ const SpinCase kSpinCases[] = {
          f.Leave();
      },
      "1.000", 1.0f, 0},
-    {"leaving rewrites a value in the format", kNoRange, "0.5", [](SpinFixture& f) { f.Leave(); }, "0.500", 0.5f,
-     0},
+    {"leaving rewrites a value in the format", kNoRange, "0.5", [](SpinFixture& f) { f.Leave(); }, "0.500",
+     0.5f, 0},
     {"pasted text that is no number reads as the last good value", kAccuracy, "0.250",
      [](SpinFixture& f) {
          EXPECT_EQ(f.Field->Value(), 0.25f);
@@ -127,8 +130,8 @@ const SpinCase kSpinCases[] = {
          f.Leave();
      },
      "0.001", 0.001f, 0},
-    {"a number too large for a float reads as the minimum", kSymmetric, "1e50", [](SpinFixture&) {}, "1e50", -5.0f,
-     0},
+    {"a number too large for a float reads as the minimum", kSymmetric, "1e50", [](SpinFixture&) {}, "1e50",
+     -5.0f, 0},
     {"an empty text reads as the last good value", kSymmetric, "2.000",
      [](SpinFixture& f) {
          EXPECT_EQ(f.Field->Value(), 2.0f);
@@ -149,10 +152,10 @@ const SpinCase kSpinCases[] = {
     {"letters beep and are dropped", kNoRange, "",
      [](SpinFixture& f) { QTest::keyClicks(f.Field, QStringLiteral("1x2")); }, "12", 12.0f, 1},
     {"signs, digits, exponents and the point are typed", kNoRange, "",
-     [](SpinFixture& f) { QTest::keyClicks(f.Field, QStringLiteral("+-0123456789Ee.")); }, "+-0123456789Ee.", 0.0f,
-     0},
-    {"an exponent reads", kNoRange, "", [](SpinFixture& f) { QTest::keyClicks(f.Field, QStringLiteral("-1.5e2")); },
-     "-1.5e2", -150.0f, 0},
+     [](SpinFixture& f) { QTest::keyClicks(f.Field, QStringLiteral("+-0123456789Ee.")); }, "+-0123456789Ee.",
+     0.0f, 0},
+    {"an exponent reads", kNoRange, "",
+     [](SpinFixture& f) { QTest::keyClicks(f.Field, QStringLiteral("-1.5e2")); }, "-1.5e2", -150.0f, 0},
     {"backspace deletes", kNoRange, "12",
      [](SpinFixture& f) {
          f.Field->end(false);
@@ -234,8 +237,8 @@ TEST(FloatSpin, IntValueRoundsHalvesToEven) {
     const struct {
         const char* Text;
         int Expected;
-    } cases[] = {{"2.5", 2}, {"3.5", 4}, {"-10", -10}, {"-2.5", -2}, {"0.5", 0}, {"1.5", 2}, {"2.4999", 2},
-                 {"-3.5", -4}, {"1e20", INT_MAX}, {"-1e20", INT_MIN}};
+    } cases[] = {{"2.5", 2}, {"3.5", 4},    {"-10", -10}, {"-2.5", -2},      {"0.5", 0},
+                 {"1.5", 2}, {"2.4999", 2}, {"-3.5", -4}, {"1e20", INT_MAX}, {"-1e20", INT_MIN}};
     SpinFixture fixture(kNoRange);
     for (const auto& c : cases) {
         fixture.Field->setText(QLatin1String(c.Text));
@@ -292,7 +295,8 @@ TEST(FloatSpin, StartsAsTheWindowExpectsAndKeepsItsButtonsAtTheRightEdge) {
             EXPECT_LE(button->geometry().right(), width - 1);
             EXPECT_GE(button->geometry().left(), width - 20);
         }
-        EXPECT_LE(fixture.Field->UpButton()->geometry().bottom(), fixture.Field->DownButton()->geometry().top());
+        EXPECT_LE(fixture.Field->UpButton()->geometry().bottom(),
+                  fixture.Field->DownButton()->geometry().top());
     }
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 class SavingTest : public testing::Test {
-protected:
+  protected:
     QString Fixture(const QString& name, const std::string& bytes) const {
         const QString fileName = Folder.filePath(name);
         WriteBytes(fileName, bytes);
@@ -24,8 +24,12 @@ protected:
         Window.Click("SelectAllSegmentsCtl");
         Window.Click("VelmoraCtl");
     }
-    std::string OutputBytes() const { return WithCrLf(ViewBytesLines(*Window.Find<QPlainTextEdit>("WarpedZCtl"))); }
-    QStringList FolderEntries() const { return QDir(Folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+    std::string OutputBytes() const {
+        return WithCrLf(ViewBytesLines(*Window.Find<QPlainTextEdit>("WarpedZCtl")));
+    }
+    QStringList FolderEntries() const {
+        return QDir(Folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
 
     QTemporaryDir Folder;
     TestWindow Window;
@@ -147,7 +151,8 @@ TEST_F(SavingTest, WhenTheOutputFileCannotBeWrittenTheRunEndsWithTheReport) {
     EXPECT_TRUE(Window.Script->Errors[0].contains(temp)) << Window.Script->Errors[0].toStdString();
     EXPECT_TRUE(Window.Script->Messages.empty());
     EXPECT_TRUE(Window.Find<QPlainTextEdit>("WarpedZCtl")->document()->isEmpty());
-    EXPECT_EQ(Window.Find<QLabel>("WarpedLineCountCtl")->text(), QStringLiteral("Warped Lines will show here"));
+    EXPECT_EQ(Window.Find<QLabel>("WarpedLineCountCtl")->text(),
+              QStringLiteral("Warped Lines will show here"));
     EXPECT_NE(Window.StatusText(), QStringLiteral("Warping done"));
     // The window stays usable: every command is back.
     EXPECT_TRUE(Window.Find<QWidget>("VelmoraCtl")->isEnabled());

@@ -11,7 +11,7 @@
 namespace {
 
 class SourceProgramTest : public testing::Test {
-protected:
+  protected:
     QString Fixture(const QString& name, const std::string& bytes) const {
         const QString fileName = Folder.filePath(name);
         WriteBytes(fileName, bytes);
@@ -86,7 +86,8 @@ TEST_F(SourceProgramTest, EveryLineEndLoadsLineByLine) {
             << c.Name;
         // The load comment opens the first segment, so every line belongs to one.
         ASSERT_FALSE(ListTexts().empty()) << c.Name;
-        EXPECT_EQ(ListTexts().front(), "0-" + std::to_string(expected.size() - 1) + " : " + LoadComment(fileName))
+        EXPECT_EQ(ListTexts().front(),
+                  "0-" + std::to_string(expected.size() - 1) + " : " + LoadComment(fileName))
             << c.Name;
     }
 }
@@ -134,7 +135,8 @@ TEST_F(SourceProgramTest, DoubleClickSelectsTheSegmentsLinesAndKeepsTheFocus) {
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, where);
         const QTextCursor cursor = Source()->textCursor();
         EXPECT_EQ(cursor.selectedText(), c.Selected) << c.Item;
-        EXPECT_EQ(cursor.selectionStart(), Source()->document()->findBlockByNumber(c.Start).position()) << c.Item;
+        EXPECT_EQ(cursor.selectionStart(), Source()->document()->findBlockByNumber(c.Start).position())
+            << c.Item;
         EXPECT_EQ(QApplication::focusWidget(), list) << c.Item;
     }
     // The selection stays as visible as with the focus.
@@ -165,8 +167,9 @@ TEST_F(SourceProgramTest, ResyncListsTheEditedTextWithNoTicks) {
     cursor.insertText(QStringLiteral("\nG0 Z5 (Finish)\nG1 X0"));
     EXPECT_EQ(ListTexts().size(), 3u);
     Window.Click("ResyncSegmentsCtl");
-    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"0-0 : " + LoadComment(Window.Form->SourceFileName()),
-                                                     "1-2 : (Rough)", "3-4 : (Pocket)", "5-6 : G0 Z5 (Finish)"}));
+    EXPECT_EQ(ListTexts(),
+              (std::vector<std::string>{"0-0 : " + LoadComment(Window.Form->SourceFileName()),
+                                        "1-2 : (Rough)", "3-4 : (Pocket)", "5-6 : G0 Z5 (Finish)"}));
     EXPECT_EQ(Ticks(), (std::vector<bool>{false, false, false, false}));
 
     // A text without "(" or "%" has no segment.

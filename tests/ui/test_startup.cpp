@@ -40,8 +40,10 @@ TEST(StartUp, ShowsCaptionViewsAndCodeGenerationDefaults) {
     EXPECT_EQ(window.Find<QPlainTextEdit>("WarpedZCtl")->toPlainText(), QStringLiteral("WarpedGCodeCtl"));
     EXPECT_EQ(window.Find<QListWidget>("toolpathListCtl")->count(), 0);
     EXPECT_EQ(window.Find<QLabel>("SrcLineCountCtl")->text(), QStringLiteral("Source Lines will show here"));
-    EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(), QStringLiteral("Warped Lines will show here"));
-    EXPECT_EQ(window.Find<QLineEdit>("GCodeTextCtl")->text(), QStringLiteral("N82120G1X4.5743Y5.1650Z-0.2937F100.0"));
+    EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(),
+              QStringLiteral("Warped Lines will show here"));
+    EXPECT_EQ(window.Find<QLineEdit>("GCodeTextCtl")->text(),
+              QStringLiteral("N82120G1X4.5743Y5.1650Z-0.2937F100.0"));
 
     const struct {
         const char* Name;
@@ -60,7 +62,8 @@ TEST(StartUp, ShowsCaptionViewsAndCodeGenerationDefaults) {
         EXPECT_EQ(field->MaxValue(), f.Max) << f.Name;
         EXPECT_EQ(field->Increment(), f.Increment) << f.Name;
     }
-    EXPECT_EQ(window.Find<QWidget>("SkewCtl")->toolTip(), QStringLiteral("Skew X-Y CCW by this number of degrees"));
+    EXPECT_EQ(window.Find<QWidget>("SkewCtl")->toolTip(),
+              QStringLiteral("Skew X-Y CCW by this number of degrees"));
     EXPECT_TRUE(window.Find<QCheckBox>("VerboseCtl")->isChecked());
     EXPECT_FALSE(window.Find<QCheckBox>("AutosaveCtl")->isChecked());
 

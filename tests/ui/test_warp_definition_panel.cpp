@@ -18,10 +18,11 @@
 namespace {
 
 class PanelTest : public testing::Test {
-protected:
+  protected:
     void PickModel(int slot) const {
         auto* list = Window.Find<QListWidget>("ZModelCtl");
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(slot)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(slot)).center());
         ASSERT_EQ(list->currentRow(), slot);
     }
     QString FieldText(int k) const {
@@ -118,8 +119,9 @@ TEST_F(PanelTest, ProfileFollowsTheScrollBarAndDirection) {
     reference.SelectModel(velmora::kEllipticalDomeSlot);
     reference.PrepareModel(Window.Form->Models().GetModelInfo());
     for (const ProfileCase& c : cases) {
-        QTest::mouseClick(Window.Find<QRadioButton>(c.ScrollSetsX ? "ScrollbarSetsXCtl" : "ScrollbarSetsYCtl"),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            Window.Find<QRadioButton>(c.ScrollSetsX ? "ScrollbarSetsXCtl" : "ScrollbarSetsYCtl"),
+            Qt::LeftButton);
         Window.Find<QScrollBar>("ProfileSelectCtl")->setValue(c.Position);
         const std::string where = std::to_string(c.Position) + (c.ScrollSetsX ? " X" : " Y");
         EXPECT_EQ(Window.Find<QScrollBar>("ProfileSelectCtl")->toolTip(), QLatin1String(c.Hint)) << where;

@@ -55,7 +55,7 @@ std::vector<std::string> SplitCrLf(const std::string& bytes) {
 }
 
 class WarpRunTest : public testing::Test {
-protected:
+  protected:
     QString Fixture(const QString& name, const std::string& bytes) const {
         const QString fileName = Folder.filePath(name);
         WriteBytes(fileName, bytes);
@@ -83,7 +83,8 @@ protected:
     }
     static void PickModel(const TestWindow& window, int slot) {
         auto* list = window.Find<QListWidget>("ZModelCtl");
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(slot)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(slot)).center());
     }
     static std::string OutputBytes(const TestWindow& window) {
         return WithCrLf(ViewBytesLines(*window.Find<QPlainTextEdit>("WarpedZCtl")));
@@ -139,7 +140,8 @@ TEST_F(WarpRunTest, OutputViewHoldsWhatTheCommandLineWrites) {
          },
          {QStringLiteral("--model"), QStringLiteral("5"), QStringLiteral("--param"),
           QStringLiteral("Slope along X=0.25"), QStringLiteral("--passes"), QStringLiteral("3"),
-          QStringLiteral("--accuracy"), QStringLiteral("0.3"), QStringLiteral("--segments"), QStringLiteral("1-3")}},
+          QStringLiteral("--accuracy"), QStringLiteral("0.3"), QStringLiteral("--segments"),
+          QStringLiteral("1-3")}},
     };
     for (const CliCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -157,7 +159,8 @@ TEST_F(WarpRunTest, OutputViewHoldsWhatTheCommandLineWrites) {
                   QString::number(lineCount) + QStringLiteral(" lines created"));
         EXPECT_EQ(window.StatusText(), QStringLiteral("Warping done"));
         ASSERT_EQ(window.Script->Messages.size(), 1u);
-        EXPECT_TRUE(window.Script->Messages[0].startsWith(QStringLiteral("Warped paths have a minimum Z of : ")));
+        EXPECT_TRUE(
+            window.Script->Messages[0].startsWith(QStringLiteral("Warped paths have a minimum Z of : ")));
         EXPECT_TRUE(window.Script->Errors.empty());
         if (std::string(c.Name).find("two segments") != std::string::npos) {
             SaveScreenshot(*window.Form, QStringLiteral("after-run"));
@@ -195,7 +198,8 @@ TEST_F(WarpRunTest, ScaleAndShiftOfAFourLineProgram) {
     };
     EXPECT_EQ(ViewBytesLines(*window.Find<QPlainTextEdit>("WarpedZCtl")), expected);
     EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(), QStringLiteral("13 lines created"));
-    EXPECT_EQ(window.Script->Messages, std::vector<QString>{QStringLiteral("Warped paths have a minimum Z of : -2.000")});
+    EXPECT_EQ(window.Script->Messages,
+              std::vector<QString>{QStringLiteral("Warped paths have a minimum Z of : -2.000")});
 }
 
 TEST_F(WarpRunTest, RightAfterStartUpOnlyTheHeaderIsWritten) {
@@ -255,10 +259,11 @@ TEST_F(WarpRunTest, AbortKeepsThePartialOutputAndHoldsOtherCommandsOffMeanwhile)
         seen.RunActive = true;
         seen.Status = window.StatusText();
         seen.ProgressShown = window.Find<QProgressBar>("RunProgressCtl")->isVisible();
-        for (const char* name : {"LoadSourceCtl", "ResyncSegmentsCtl", "SelectAllSegmentsCtl", "DeselectAllSegmentsCtl",
-                                 "toolpathListCtl", "SaveWarpedGCodeCtl", "VelmoraCtl", "ZModelCtl", "Param1Ctl",
-                                 "Profile_XY1Ctl", "AccuracyCtl", "WarpThresholdCtl", "PassesCtl", "SkewCtl",
-                                 "VerboseCtl", "AutosaveCtl", "ParseCtl"}) {
+        for (const char* name :
+             {"LoadSourceCtl", "ResyncSegmentsCtl", "SelectAllSegmentsCtl", "DeselectAllSegmentsCtl",
+              "toolpathListCtl", "SaveWarpedGCodeCtl", "VelmoraCtl", "ZModelCtl", "Param1Ctl",
+              "Profile_XY1Ctl", "AccuracyCtl", "WarpThresholdCtl", "PassesCtl", "SkewCtl", "VerboseCtl",
+              "AutosaveCtl", "ParseCtl"}) {
             if (window.Find<QWidget>(name)->isEnabled()) {
                 seen.Enabled.emplace_back(name);
             }
@@ -270,7 +275,8 @@ TEST_F(WarpRunTest, AbortKeepsThePartialOutputAndHoldsOtherCommandsOffMeanwhile)
     window.Click("VelmoraCtl");
 
     EXPECT_TRUE(seen.RunActive);
-    EXPECT_TRUE(seen.Status.startsWith(QStringLiteral("Pass : 1 Processing Source Line : "))) << seen.Status.toStdString();
+    EXPECT_TRUE(seen.Status.startsWith(QStringLiteral("Pass : 1 Processing Source Line : ")))
+        << seen.Status.toStdString();
     EXPECT_TRUE(seen.ProgressShown);
     EXPECT_EQ(seen.Enabled, std::vector<std::string>{});
     EXPECT_TRUE(seen.AbortEnabled);
