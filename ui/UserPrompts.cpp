@@ -30,14 +30,21 @@ class DialogPrompts : public UserPrompts {
     }
 
     void ShowMessage(QWidget* parent, const QString& text) override {
-        QMessageBox::information(parent, QCoreApplication::applicationName(), text);
+        ShowBox(parent, QMessageBox::Information, text);
     }
 
     void ShowError(QWidget* parent, const QString& text) override {
-        QMessageBox::critical(parent, QCoreApplication::applicationName(), text);
+        ShowBox(parent, QMessageBox::Critical, text);
     }
 
   private:
+    // Plain text always: a G-code comment in a report must not be read as markup.
+    static void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+        QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+
     QString LastOpenName_;
 };
 

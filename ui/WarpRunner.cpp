@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "gcode/ProgramFile.h"
 #include "ui/FloatSpin.h"
@@ -50,33 +51,37 @@ void TForm1::TestWarp1CtlClick() {
     if (RunActive_) {
         return;
     }
-    const RunActiveScope runActive([this](bool active) { SetRunActive(active); });
+    velmora::WarpResult result;
+    {
+        // Other commands come back as soon as the engine is done: the rest of the handler lets no
+        // input through, and its closing message should not sit over a disabled window.
+        const RunActiveScope runActive([this](bool active) { SetRunActive(active); });
 
-    WarpDefBox->StoreModelParameters();
-    WarpedZCtl->clear();
-    Engine_.Settings =
-        velmora::RunSettings::FromFields(AccuracyCtl->Value(), WarpThresholdCtl->Value(), PassesCtl->Value(),
-                                         SkewCtl->Value(), VerboseCtl->isChecked());
-    AbortRequested_ = false;
+        WarpDefBox->StoreModelParameters();
+        WarpedZCtl->clear();
+        Engine_.Settings =
+            velmora::RunSettings::FromFields(AccuracyCtl->Value(), WarpThresholdCtl->Value(),
+                                             PassesCtl->Value(), SkewCtl->Value(), VerboseCtl->isChecked());
+        AbortRequested_ = false;
 
-    std::vector<bool> selected(static_cast<std::size_t>(toolpathListCtl->count()));
-    for (int i = 0; i < toolpathListCtl->count(); ++i) {
-        selected[static_cast<std::size_t>(i)] = toolpathListCtl->item(i)->checkState() == Qt::Checked;
-    }
-
-    const auto progress = [this](const velmora::RunProgress& report) {
-        SetStatusText(Latin1(velmora::ProgressStatusText(report)));
-        RunProgressCtl->setValue(
-            static_cast<int>(std::lround(std::clamp(report.Fraction, 0.0, 1.0) * 1000.0)));
-        // The only place where the window handles input during a run: Abort may be pressed here.
-        QCoreApplication::processEvents();
-        if (AbortRequested_) {
-            SetStatusText(QStringLiteral("Code generation manually aborted"));
+        std::vector<bool> selected(static_cast<std::size_t>(toolpathListCtl->count()));
+        for (int i = 0; i < toolpathListCtl->count(); ++i) {
+            selected[static_cast<std::size_t>(i)] = toolpathListCtl->item(i)->checkState() == Qt::Checked;
         }
-        return AbortRequested_;
-    };
-    velmora::WarpResult result =
-        Engine_.Run(ViewLines(*SourceGCodeCtl), Segments_, selected, Models_, progress);
+
+        const auto progress = [this](const velmora::RunProgress& report) {
+            SetStatusText(Latin1(velmora::ProgressStatusText(report)));
+            RunProgressCtl->setValue(
+                static_cast<int>(std::lround(std::clamp(report.Fraction, 0.0, 1.0) * 1000.0)));
+            // The only place where the window handles input during a run: Abort may be pressed here.
+            QCoreApplication::processEvents();
+            if (AbortRequested_) {
+                SetStatusText(QStringLiteral("Code generation manually aborted"));
+            }
+            return AbortRequested_;
+        };
+        result = Engine_.Run(ViewLines(*SourceGCodeCtl), Segments_, selected, Models_, progress);
+    }
     const long double minWarpedZ = result.MinWarpedZ;
 
     SetStatusText(QStringLiteral("Transferring Processed G-Code to display panel"));
