@@ -11,7 +11,6 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // The application's name also names the user's own cache folder for the run's output file.
     QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setOrganizationName(QStringLiteral("Velmora"));
 
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {

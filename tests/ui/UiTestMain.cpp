@@ -39,6 +39,5 @@ int main(int argc, char** argv) {
     previousHandler = qInstallMessageHandler(FilterMessages);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setOrganizationName(QStringLiteral("Velmora"));
     return RUN_ALL_TESTS();
 }
