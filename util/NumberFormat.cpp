@@ -322,32 +322,44 @@ bool ReadFieldNumber(std::string_view text, long double& value) {
         ++i;
     }
     const std::size_t numberStart = i;
-    std::size_t digitCount = 0;
     while (i < text.size() && IsDigit(text[i])) {
         ++i;
-        ++digitCount;
     }
+    const std::string_view intDigits = text.substr(numberStart, i - numberStart);
+    std::string_view fracDigits;
     if (i < text.size() && text[i] == '.') {
-        ++i;
+        const std::size_t fracStart = ++i;
         while (i < text.size() && IsDigit(text[i])) {
             ++i;
-            ++digitCount;
         }
+        fracDigits = text.substr(fracStart, i - fracStart);
     }
-    if (digitCount == 0) {
+    if (intDigits.empty() && fracDigits.empty()) {
         return false;
     }
+    // Saturated far beyond any exponent long double can reach, and beyond any text length, so
+    // that it still tells overflow from underflow below.
+    constexpr std::int64_t kExponentCap = 1'000'000'000'000'000LL;
+    std::int64_t exponent = 0;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
+        bool negativeExponent = false;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
             ++i;
         }
         const std::size_t exponentStart = i;
         while (i < text.size() && IsDigit(text[i])) {
+            if (exponent < kExponentCap) {
+                exponent = exponent * 10 + (text[i] - '0');
+            }
             ++i;
         }
         if (i == exponentStart) {
             return false;
+        }
+        if (negativeExponent) {
+            exponent = -exponent;
         }
     }
     if (i != text.size()) {
@@ -358,12 +370,20 @@ bool ReadFieldNumber(std::string_view text, long double& value) {
     const char* last = text.data() + text.size();
     const auto result = std::from_chars(first, last, magnitude);
     if (result.ec == std::errc::result_out_of_range) {
-        // from_chars leaves the value alone when out of range: tell overflow from underflow by
-        // the exponent's sign.
-        const std::string_view number(first, static_cast<std::size_t>(last - first));
-        const std::size_t e = number.find_first_of("Ee");
-        const bool tiny = e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
-        magnitude = tiny ? 0.0L : std::numeric_limits<long double>::infinity();
+        // from_chars leaves the value alone when out of range. The power of ten of the leading
+        // non-zero digit tells overflow from underflow: the exponent's sign alone does not
+        // ("0.000...1" underflows with no exponent, "1000...0e-10" can still overflow).
+        std::int64_t leading = 0;
+        const std::size_t intNonZero = intDigits.find_first_not_of('0');
+        if (intNonZero != std::string_view::npos) {
+            leading = static_cast<std::int64_t>(intDigits.size() - intNonZero) - 1;
+        } else {
+            const std::size_t fracNonZero = fracDigits.find_first_not_of('0');
+            leading = fracNonZero == std::string_view::npos
+                          ? -1
+                          : -static_cast<std::int64_t>(fracNonZero) - 1;
+        }
+        magnitude = leading + exponent >= 0 ? std::numeric_limits<long double>::infinity() : 0.0L;
     } else if (result.ec != std::errc() || result.ptr != last) {
         return false;
     }

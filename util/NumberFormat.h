@@ -34,7 +34,8 @@ bool ReadGCodeInteger(std::string_view text, std::int32_t& value);
 // A number typed into a numeric field or given on the command line: leading blanks, an optional
 // sign, digits with an optional point and fraction (at least one digit), and an optional exponent
 // (E or e, an optional sign, digits). The whole text must be the number; a trailing blank fails.
-// Gives false for text that is not a number; a number beyond long double's range reads as infinity.
+// Gives false for text that is not a number; a number too large for long double reads as
+// infinity, one too small to tell from zero as zero.
 bool ReadFieldNumber(std::string_view text, long double& value);
 
 }  // namespace velmora
