@@ -93,7 +93,11 @@ void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
     if (baseName.empty()) {
         Fail("write", fileName, EISDIR);
     }
-    std::string temporary = FolderOf(fileName) + "." + baseName + ".XXXXXX";
+    // The temporary name carries at most the start of the file's name, so that it stays a valid
+    // name even when the file's own name is as long as the file system allows.
+    constexpr std::size_t kTemporaryNameStart = 64;
+    std::string temporary =
+        FolderOf(fileName) + "." + baseName.substr(0, kTemporaryNameStart) + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         Fail("write", fileName, errno);
