@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <random>
 
 namespace velmora {
 namespace {
@@ -40,6 +41,30 @@ bool WriteAll(int fd, std::string_view bytes) {
 std::string FolderOf(const std::string& fileName) {
     const std::size_t slash = fileName.find_last_of('/');
     return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+}
+
+// Creates a new file with an unpredictable name in the target's folder, so that the rename over
+// the target stays within one file system. The name carries at most the start of the target's
+// name, so that it stays valid even when that name is as long as the file system allows.
+int CreateTemporaryBeside(const std::string& fileName, const std::string& baseName, std::string& temporary) {
+    constexpr std::size_t kTemporaryNameStart = 64;
+    constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const std::string stem = FolderOf(fileName) + "." + baseName.substr(0, kTemporaryNameStart) + ".";
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = stem;
+        for (int i = 0; i < 8; ++i) {
+            temporary += kAlphabet[entropy() % (sizeof kAlphabet - 1)];
+        }
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            return fd;
+        }
+        if (errno != EEXIST) {
+            Fail("write", fileName, errno);
+        }
+    }
+    Fail("write", fileName, EEXIST);
 }
 
 }  // namespace
@@ -93,27 +118,16 @@ void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
     if (baseName.empty()) {
         Fail("write", fileName, EISDIR);
     }
-    // The temporary name carries at most the start of the file's name, so that it stays a valid
-    // name even when the file's own name is as long as the file system allows.
-    constexpr std::size_t kTemporaryNameStart = 64;
-    std::string temporary =
-        FolderOf(fileName) + "." + baseName.substr(0, kTemporaryNameStart) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        Fail("write", fileName, errno);
-    }
-    // The new file takes the permissions of the file it replaces, or the usual ones for a new file.
+    std::string temporary;
+    const int fd = CreateTemporaryBeside(fileName, baseName, temporary);
+    // A replaced file keeps its permissions; a new one has the usual ones, which the creation
+    // with 0666 under the process's umask already gave it.
     struct stat existing {};
-    mode_t mode = 0;
-    if (::stat(fileName.c_str(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
     int error = 0;
-    if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+    if (::stat(fileName.c_str(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0) {
+        error = errno;
+    }
+    if (error == 0 && (!WriteAll(fd, bytes) || ::fsync(fd) != 0)) {
         error = errno;
     }
     if (::close(fd) != 0 && error == 0) {
