@@ -13,26 +13,6 @@ constexpr long double kPow10L[kMaxExactPow10 + 1] = {
     1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
     1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
     1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
-constexpr std::uint64_t kPow10U[19] = {1ULL,
-                                       10ULL,
-                                       100ULL,
-                                       1000ULL,
-                                       10000ULL,
-                                       100000ULL,
-                                       1000000ULL,
-                                       10000000ULL,
-                                       100000000ULL,
-                                       1000000000ULL,
-                                       10000000000ULL,
-                                       100000000000ULL,
-                                       1000000000000ULL,
-                                       10000000000000ULL,
-                                       100000000000000ULL,
-                                       1000000000000000ULL,
-                                       10000000000000000ULL,
-                                       100000000000000000ULL,
-                                       1000000000000000000ULL};
-
 constexpr int kSignificantDigits = 18;
 
 void AppendUnsigned(std::string& out, std::uint64_t value) {
@@ -128,27 +108,31 @@ void AppendFixed(std::string& out, long double value, int decimals) {
         if (scaled < 1e18L) {
             // Fast path. The product errs by at most one unit in 2^64 and the 18-digit step moves
             // the value by at most 5e-18 of itself, so only a fraction within that distance of
-            // one half can round differently: those few go the exact way.
-            const auto whole = static_cast<std::uint64_t>(scaled);
-            const long double fraction = scaled - static_cast<long double>(whole);
+            // one half can round differently: those few go the exact way. The nearest integer
+            // (lrint, without switching the rounding mode) and the exact remainder decide.
+            const std::int64_t nearest = std::llrint(scaled);
+            const long double remainder = scaled - static_cast<long double>(nearest);
             const long double guard = scaled * 1e-17L;
-            if (std::fabs(fraction - 0.5L) > guard) {
-                const std::uint64_t q = whole + (fraction > 0.5L ? 1 : 0);
-                if (negative && q != 0) {
-                    out += '-';
+            if (std::fabs(std::fabs(remainder) - 0.5L) > guard) {
+                std::uint64_t digits = static_cast<std::uint64_t>(nearest);
+                char buffer[24];
+                char* const end = buffer + sizeof buffer;
+                char* p = end;
+                for (int i = 0; i < decimals; ++i) {
+                    *--p = static_cast<char>('0' + digits % 10);
+                    digits /= 10;
                 }
-                const std::uint64_t unit = kPow10U[decimals];
-                AppendUnsigned(out, q / unit);
                 if (decimals > 0) {
-                    out += '.';
-                    char buffer[kSignificantDigits];
-                    std::uint64_t rest = q % unit;
-                    for (int i = decimals - 1; i >= 0; --i) {
-                        buffer[i] = static_cast<char>('0' + rest % 10);
-                        rest /= 10;
-                    }
-                    out.append(buffer, static_cast<std::size_t>(decimals));
+                    *--p = '.';
                 }
+                do {
+                    *--p = static_cast<char>('0' + digits % 10);
+                    digits /= 10;
+                } while (digits != 0);
+                if (negative && nearest != 0) {
+                    *--p = '-';
+                }
+                out.append(p, end);
                 return;
             }
         }
