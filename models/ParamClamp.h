@@ -4,8 +4,8 @@
 // In: one extended-precision working parameter and a range given in double precision. Out: the
 // parameter, replaced by the clamped value. The comparison is made on the value rounded to double
 // precision and that rounded value is what is stored back, so a parameter inside the range also
-// loses its extended bits. This keeps the clamped surfaces identical to those of the program whose
-// output ours must match byte for byte. A NaN passes through unchanged (it is neither below nor above).
+// loses its extended bits; the surfaces, and so the warped programs, depend on exactly these
+// values. A NaN passes through unchanged (it is neither below nor above).
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 // In: the point's offsets DX, DY from the shapes' common centre, the inner shape's X and Y size and
 // the outer shape's, all in G-code units. Out: 0 on or inside the inner shape, 1 on or outside the
 // outer shape, in between the fraction of the way across the band. Everything is double precision
-// and every intermediate result is rounded to double: the shape models' output is compared byte for
-// byte with another implementation that works this way.
+// and every intermediate result is rounded to double, so that a warped program comes out the same
+// to the last digit on every machine and every build.
 //
 // Callers guarantee outer sizes at least 0.001 above the inner ones (the clamped border width);
 // nothing here guards against a zero-width band.
