@@ -41,8 +41,19 @@ void DecodeDecimal(const ParsedLine& line, char letter, long double& value, bool
 }  // namespace
 
 void ParseGCodeLine(std::string_view text, ParsedLine& line) {
+    // The word strings of the previous line are emptied and reused rather than made anew: the warp
+    // parses every source line in every pass into one record.
+    std::size_t words = 0;
+    auto startWord = [&line, &words](char c) -> std::string& {
+        line.Letters += c;
+        if (words == line.WordText.size()) {
+            line.WordText.emplace_back();
+        }
+        std::string& word = line.WordText[words++];
+        word.clear();
+        return word;
+    };
     line.Letters.clear();
-    line.WordText.clear();
     line.N = 0;
     line.G = 1;
     line.X = line.Y = line.Z = line.I = line.J = 0.0L;
@@ -56,21 +67,19 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
         if (c == '(') {
             // Everything behind the parenthesis is the comment, in its own case; nothing after it
             // is read as words.
-            line.Letters += '(';
-            line.WordText.emplace_back(text.substr(i + 1, kMaxCommentLength));
+            startWord('(').assign(text.substr(i + 1, kMaxCommentLength));
             break;
         }
         if (IsLetter(c)) {
             letterSeen = true;
-            line.Letters += c;
-            line.WordText.emplace_back();
+            startWord(c);
         } else if (letterSeen) {
-            line.WordText.back() += c;
+            line.WordText[words - 1] += c;
         } else {
-            line.Letters += c;  // a lead character is a word of its own, with no text
-            line.WordText.emplace_back();
+            startWord(c);  // a lead character is a word of its own, with no text
         }
     }
+    line.WordText.resize(words);
 
     DecodeInteger(line, 'N', line.N, line.NInUse);
     DecodeInteger(line, 'G', line.G, line.GInUse);
