@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Constants.h"
+#include "util/MathConstants.h"
 
 namespace velmora {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Constants.h"
+#include "util/MathConstants.h"
 
 namespace velmora {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "models/ParamClamp.h"
+#include "util/MathConstants.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
 // The dome divides by its radii, so they get a floor well above the common clamp's 0.001.
 constexpr long double kMinRadius = 0.1L;
 

@@ -4,14 +4,9 @@
 
 #include "models/ParamClamp.h"
 #include "models/Ramps.h"
+#include "util/MathConstants.h"
 
 namespace velmora {
-
-namespace {
-
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
-
-}  // namespace
 
 void ShapeModel::Prepare(TParamValues& workParams) {
     for (int k = 2; k <= 4; ++k) {

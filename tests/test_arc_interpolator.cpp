@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/ArcInterpolator.h"
-#include "engine/Constants.h"
+#include "util/MathConstants.h"
 #include "support/ModelFixture.h"
 
 namespace velmora {

@@ -1,5 +1,5 @@
 #pragma once
-// Constants of the warp arithmetic, in full extended precision.
+// Mathematical constants of the warp arithmetic, in full extended precision.
 
 namespace velmora {
 
