@@ -159,6 +159,41 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Reads an optional '+' or '-' at i; gives true for '-'.
+bool TakeSign(std::string_view text, std::size_t& i) {
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        return text[i++] == '-';
+    }
+    return false;
+}
+
+// The digits of a decimal number: the whole part, and behind a point the fraction.
+struct DecimalDigits {
+    std::string_view Whole;
+    std::string_view Fraction;
+    bool Point = false;
+};
+
+std::string_view TakeDigits(std::string_view text, std::size_t& i) {
+    const std::size_t start = i;
+    while (i < text.size() && IsDigit(text[i])) {
+        ++i;
+    }
+    return text.substr(start, i - start);
+}
+
+// Reads digits, optionally followed by a point and more digits, from i.
+DecimalDigits TakeDecimalDigits(std::string_view text, std::size_t& i) {
+    DecimalDigits digits;
+    digits.Whole = TakeDigits(text, i);
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        digits.Point = true;
+        digits.Fraction = TakeDigits(text, i);
+    }
+    return digits;
+}
+
 // Converts the digit string intDigits.fracDigits (no sign) to long double, correctly rounded.
 // Up to 19 significant digits and a power of ten that long double holds exactly, one multiply or
 // divide of two exact values gives the correctly rounded result; anything longer goes through the
@@ -236,31 +271,13 @@ bool ConvertDigits(std::string_view intDigits, std::string_view fracDigits, long
 
 bool ReadGCodeDecimal(std::string_view text, long double& value) {
     std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    const std::size_t intStart = i;
-    while (i < text.size() && IsDigit(text[i])) {
-        ++i;
-    }
-    const std::string_view intDigits = text.substr(intStart, i - intStart);
-    std::string_view fracDigits;
-    bool point = false;
-    if (i < text.size() && text[i] == '.') {
-        point = true;
-        const std::size_t fracStart = ++i;
-        while (i < text.size() && IsDigit(text[i])) {
-            ++i;
-        }
-        fracDigits = text.substr(fracStart, i - fracStart);
-    }
-    if (i != text.size() || (intDigits.empty() && !point)) {
+    const bool negative = TakeSign(text, i);
+    const DecimalDigits digits = TakeDecimalDigits(text, i);
+    if (i != text.size() || (digits.Whole.empty() && !digits.Point)) {
         return false;
     }
     long double magnitude = 0.0L;
-    if (!ConvertDigits(intDigits, fracDigits, magnitude)) {
+    if (!ConvertDigits(digits.Whole, digits.Fraction, magnitude)) {
         return false;
     }
     value = negative ? -magnitude : magnitude;
@@ -269,11 +286,7 @@ bool ReadGCodeDecimal(std::string_view text, long double& value) {
 
 bool ReadGCodeInteger(std::string_view text, std::int32_t& value) {
     std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = TakeSign(text, i);
     if (i == text.size()) {
         return false;
     }
@@ -300,24 +313,11 @@ bool ReadFieldNumber(std::string_view text, long double& value) {
     while (i < text.size() && text[i] == ' ') {
         ++i;
     }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = TakeSign(text, i);
     const std::size_t numberStart = i;
-    while (i < text.size() && IsDigit(text[i])) {
-        ++i;
-    }
-    const std::string_view intDigits = text.substr(numberStart, i - numberStart);
-    std::string_view fracDigits;
-    if (i < text.size() && text[i] == '.') {
-        const std::size_t fracStart = ++i;
-        while (i < text.size() && IsDigit(text[i])) {
-            ++i;
-        }
-        fracDigits = text.substr(fracStart, i - fracStart);
-    }
+    const DecimalDigits digits = TakeDecimalDigits(text, i);
+    const std::string_view intDigits = digits.Whole;
+    const std::string_view fracDigits = digits.Fraction;
     if (intDigits.empty() && fracDigits.empty()) {
         return false;
     }
@@ -327,11 +327,7 @@ bool ReadFieldNumber(std::string_view text, long double& value) {
     std::int64_t exponent = 0;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
-        bool negativeExponent = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            negativeExponent = text[i] == '-';
-            ++i;
-        }
+        const bool negativeExponent = TakeSign(text, i);
         const std::size_t exponentStart = i;
         while (i < text.size() && IsDigit(text[i])) {
             if (exponent < kExponentCap) {
