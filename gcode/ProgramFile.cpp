@@ -38,18 +38,23 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// The folder part of a file name, up to and including its last '/', and the name behind it.
 std::string FolderOf(const std::string& fileName) {
     const std::size_t slash = fileName.find_last_of('/');
     return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
 
+std::string NameOf(const std::string& fileName) {
+    return fileName.substr(FolderOf(fileName).size());
+}
+
 // Creates a new file with an unpredictable name in the target's folder, so that the rename over
 // the target stays within one file system. The name carries at most the start of the target's
 // name, so that it stays valid even when that name is as long as the file system allows.
-int CreateTemporaryBeside(const std::string& fileName, const std::string& baseName, std::string& temporary) {
+int CreateTemporaryBeside(const std::string& fileName, std::string& temporary) {
     constexpr std::size_t kTemporaryNameStart = 64;
     constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const std::string stem = FolderOf(fileName) + "." + baseName.substr(0, kTemporaryNameStart) + ".";
+    const std::string stem = FolderOf(fileName) + "." + NameOf(fileName).substr(0, kTemporaryNameStart) + ".";
     std::random_device entropy;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = stem;
@@ -113,13 +118,11 @@ std::vector<std::string> ReadProgramFile(const std::string& fileName) {
 }
 
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
-    const std::size_t slash = fileName.find_last_of('/');
-    const std::string baseName = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-    if (baseName.empty()) {
+    if (NameOf(fileName).empty()) {
         Fail("write", fileName, EISDIR);
     }
     std::string temporary;
-    const int fd = CreateTemporaryBeside(fileName, baseName, temporary);
+    const int fd = CreateTemporaryBeside(fileName, temporary);
     // A replaced file keeps its permissions; a new one has the usual ones, which the creation
     // with 0666 under the process's umask already gave it.
     struct stat existing {};
@@ -161,11 +164,7 @@ std::string LoadCommentLine(const std::string& fileName) {
 }
 
 std::string AutosavePathFor(const std::string& fileName) {
-    const std::size_t slash = fileName.find_last_of('/');
-    if (slash == std::string::npos) {
-        return "Warped " + fileName;
-    }
-    return fileName.substr(0, slash + 1) + "Warped " + fileName.substr(slash + 1);
+    return FolderOf(fileName) + "Warped " + NameOf(fileName);
 }
 
 }  // namespace velmora
