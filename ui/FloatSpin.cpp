@@ -16,6 +16,8 @@
 #include <optional>
 #include <string_view>
 
+#include "ui/Latin1Text.h"
+
 namespace {
 
 constexpr int kSpinButtonWidth = 15;
@@ -70,13 +72,11 @@ TKvFloatSpinEdit::TKvFloatSpinEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 float TKvFloatSpinEdit::Value() {
-    const QByteArray bytes = text().toLatin1();
-    return velmora::ReadFieldValue(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), Rules_, LastGoodValue);
+    return velmora::ReadFieldValue(Latin1Bytes(text()), Rules_, LastGoodValue);
 }
 
 void TKvFloatSpinEdit::setValue(float value) {
-    setText(QString::fromLatin1(velmora::FormatFieldValue(value, Rules_)));
+    setText(Latin1Text(velmora::FormatFieldValue(value, Rules_)));
 }
 
 int TKvFloatSpinEdit::IntValue() {
@@ -100,9 +100,7 @@ void TKvFloatSpinEdit::setIntValue(int value) {
 
 void TKvFloatSpinEdit::setFormatStr(const QString& format) {
     FormatStr_ = format;
-    const QByteArray bytes = format.toLatin1();
-    if (const std::optional<int> decimals = velmora::DecimalsOfFormat(
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+    if (const std::optional<int> decimals = velmora::DecimalsOfFormat(Latin1Bytes(format))) {
         Rules_.Decimals = *decimals;
     }
 }

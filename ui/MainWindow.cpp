@@ -23,6 +23,7 @@
 
 #include "gcode/ParseReport.h"
 #include "ui/FloatSpin.h"
+#include "ui/Latin1Text.h"
 #include "ui/TextViewLines.h"
 #include "ui/WarpDefinitionPanel.h"
 #include "util/CommandLine.h"
@@ -286,10 +287,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::ParseCtlClick() {
-    const QByteArray text = GCodeTextCtl->text().toLatin1();
-    const std::string report =
-        velmora::ParseReport(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-    Prompts_->ShowMessage(this, QString::fromLatin1(report.data(), static_cast<qsizetype>(report.size())));
+    Prompts_->ShowMessage(this, Latin1Text(velmora::ParseReport(Latin1Bytes(GCodeTextCtl->text()))));
 }
 
 void TForm1::SetStatusText(const QString& text) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "gcode/ProgramFile.h"
+#include "ui/Latin1Text.h"
 #include "ui/MainWindow.h"
 #include "ui/TextViewLines.h"
 #include "util/NumberFormat.h"
@@ -47,7 +48,7 @@ void TForm1::LoadSourceCtlClick() {
         SetViewLines(*SourceGCodeCtl, lines);
         std::string count;
         velmora::AppendInt(count, ViewLineCount(*SourceGCodeCtl));
-        SrcLineCountCtl->setText(QString::fromLatin1(count) + QStringLiteral(" Lines"));
+        SrcLineCountCtl->setText(Latin1Text(count) + QStringLiteral(" Lines"));
     } catch (const velmora::FileError& error) {
         failure = error.what();
     }
@@ -99,9 +100,7 @@ void TForm1::ScanSegments() {
     toolpathListCtl->clear();
     Segments_ = velmora::ScanSegments(ViewLines(*SourceGCodeCtl));
     for (const velmora::CodeSegment& segment : Segments_) {
-        const std::string text = velmora::SegmentItemText(segment);
-        auto* item =
-            new QListWidgetItem(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        auto* item = new QListWidgetItem(Latin1Text(velmora::SegmentItemText(segment)));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         // Every scan starts with no segment ticked.
         item->setCheckState(Qt::Unchecked);

@@ -7,6 +7,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "ui/Latin1Text.h"
+
 std::vector<std::string> ViewLines(const QPlainTextEdit& view) {
     std::vector<std::string> lines;
     const QTextDocument* document = view.document();
@@ -16,8 +18,7 @@ std::vector<std::string> ViewLines(const QPlainTextEdit& view) {
     lines.reserve(static_cast<std::size_t>(document->blockCount()));
     // Block by block rather than toPlainText, which would turn a no-break space into a blank.
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QByteArray bytes = block.text().toLatin1();
-        lines.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        lines.push_back(Latin1Bytes(block.text()));
     }
     return lines;
 }

@@ -20,15 +20,12 @@
 #include <string>
 
 #include "ui/FloatSpin.h"
+#include "ui/Latin1Text.h"
 #include "util/NumberFormat.h"
 
 namespace {
 
 constexpr int kProfilePoints = 1001;
-
-QString Latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Ticks at round values inside a fixed range: a step of 1, 2 or 5 times a power of ten that gives
 // at most six intervals. The labels go through the program's number format, as every number the
@@ -54,7 +51,7 @@ void SetRoundTicks(QCategoryAxis& axis, double minimum, double maximum) {
     const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step))), 0, 6);
     const double first = std::ceil(minimum / step);
     for (double k = first; k * step <= maximum + step * 1e-9; k += 1.0) {
-        axis.append(Latin1(velmora::FormatFixed(k * step, decimals)), k * step);
+        axis.append(Latin1Text(velmora::FormatFixed(k * step, decimals)), k * step);
     }
 }
 
@@ -317,7 +314,7 @@ void TWarpDefinitionPanel::ProfileSelectCtlChange() {
     // profile line towards BMax.
     const int offset = ProfileSelectCtl->maximum() - ProfileSelectCtl->value();
     const double profilePosition = bMin + (bMax - bMin) * offset / 100.0;
-    const QString position = Latin1(velmora::FormatFixed(profilePosition, 1));
+    const QString position = Latin1Text(velmora::FormatFixed(profilePosition, 1));
     if (scrollSetsX) {
         ProfileSelectCtl->setToolTip(QStringLiteral("X=") + position);
         ProfileChart->setTitle(QStringLiteral("Model Z( Y ) for X = ") + position);

@@ -15,6 +15,7 @@
 
 #include "gcode/ProgramFile.h"
 #include "ui/FloatSpin.h"
+#include "ui/Latin1Text.h"
 #include "ui/MainWindow.h"
 #include "ui/TextViewLines.h"
 #include "ui/WarpDefinitionPanel.h"
@@ -36,10 +37,6 @@ class RunActiveScope {
   private:
     std::function<void(bool)> SetActive_;
 };
-
-QString Latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
@@ -70,7 +67,7 @@ void TForm1::TestWarp1CtlClick() {
         }
 
         const auto progress = [this](const velmora::RunProgress& report) {
-            SetStatusText(Latin1(velmora::ProgressStatusText(report)));
+            SetStatusText(Latin1Text(velmora::ProgressStatusText(report)));
             RunProgressCtl->setValue(
                 static_cast<int>(std::lround(std::clamp(report.Fraction, 0.0, 1.0) * 1000.0)));
             // The only place where the window handles input during a run: Abort may be pressed here.
@@ -98,7 +95,7 @@ void TForm1::TestWarp1CtlClick() {
     SetStatusText(QStringLiteral("Processed G-Code has been loaded"));
     std::string count;
     velmora::AppendInt(count, ViewLineCount(*WarpedZCtl));
-    WarpedLineCountCtl->setText(Latin1(count) + QStringLiteral(" lines created"));
+    WarpedLineCountCtl->setText(Latin1Text(count) + QStringLiteral(" lines created"));
     SetStatusText(QStringLiteral("Warping done"));
 
     if (AutosaveCtl->isChecked()) {
@@ -110,5 +107,5 @@ void TForm1::TestWarp1CtlClick() {
         }
     }
     Prompts_->ShowMessage(this, QStringLiteral("Warped paths have a minimum Z of : ") +
-                                    Latin1(velmora::FormatFixed(minWarpedZ, 3)));
+                                    Latin1Text(velmora::FormatFixed(minWarpedZ, 3)));
 }
