@@ -14,6 +14,11 @@ struct OutputProgram {
 
     void AddLine(std::string_view line) {
         Text.append(line);
+        EndLine();
+    }
+
+    // Ends the line that a writer appended to Text itself.
+    void EndLine() {
         Text += "\r\n";
         ++LineCount;
     }

@@ -269,10 +269,10 @@ private:
         EmitLine();
     }
 
+    // The rebuilt line goes straight into the output: this runs for every step.
     void EmitLine() {
-        LineText_.clear();
-        AppendRebuiltLine(Line_, LineText_);
-        Emit(LineText_);
+        AppendRebuiltLine(Line_, Result_.Output.Text);
+        Result_.Output.EndLine();
     }
 
     WarpEngine& Engine_;
@@ -289,7 +289,6 @@ private:
 
     WarpResult Result_;
     ParsedLine Line_;          // one record reused for every line
-    std::string LineText_;     // one buffer reused for every rebuilt line
     std::string MoveComment_;  // the latest move comment of the current pass
     int RenumberCounter_ = kFirstLineNumber;
     int LinesSinceProgress_ = 1;
