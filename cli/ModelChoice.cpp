@@ -2,13 +2,11 @@
 
 #include "cli/CliError.h"
 #include "cli/NumberOption.h"
-#include "util/FloatField.h"
+#include "engine/SettingFields.h"
 
 namespace velmora::cli {
 namespace {
 
-// The nine parameter fields of the window: "%.3f", no range.
-constexpr FloatFieldRules kParameterField{3, 0.0f, 0.0f};
 // The tenth parameter has no field in the window: it keeps the model's own value.
 constexpr int kParamsWithField = 9;
 

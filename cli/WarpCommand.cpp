@@ -7,6 +7,7 @@
 #include "cli/ModelChoice.h"
 #include "cli/NumberOption.h"
 #include "cli/SegmentChoice.h"
+#include "engine/SettingFields.h"
 #include "engine/WarpEngine.h"
 #include "gcode/ProgramFile.h"
 #include "gcode/SegmentScan.h"
@@ -14,12 +15,6 @@
 
 namespace velmora::cli {
 namespace {
-
-// The window's code-generation fields: format and range.
-constexpr FloatFieldRules kAccuracyField{3, 0.001f, 1.0f};
-constexpr FloatFieldRules kThresholdField{3, -100.0f, 100.0f};
-constexpr FloatFieldRules kPassesField{1, 1.0f, 100.0f};
-constexpr FloatFieldRules kSkewField{3, -45.0f, 45.0f};
 
 // The name the load comment shows: the input made absolute by putting the current folder in
 // front of a relative name, and nothing else changed.
@@ -43,10 +38,10 @@ void WriteStandardOutput(const std::string& bytes) {
 }  // namespace
 
 int RunWarp(const WarpOptions& options) {
-    const float accuracy = FieldNumberOption("--accuracy", options.Accuracy, kAccuracyField);
-    const float threshold = FieldNumberOption("--threshold", options.Threshold, kThresholdField);
-    const float passes = FieldNumberOption("--passes", options.Passes, kPassesField);
-    const float skew = FieldNumberOption("--skew", options.Skew, kSkewField);
+    const float accuracy = FieldNumberOption("--accuracy", options.Accuracy, kAccuracyField.Rules);
+    const float threshold = FieldNumberOption("--threshold", options.Threshold, kThresholdField.Rules);
+    const float passes = FieldNumberOption("--passes", options.Passes, kPassesField.Rules);
+    const float skew = FieldNumberOption("--skew", options.Skew, kSkewField.Rules);
     const SegmentChoice segmentChoice(options.Segments);
     ModelRegistry registry;
     PrepareChosenModel(registry, options.Model, options.Params, ParamPrecision::AsField);

@@ -241,10 +241,10 @@ void TKvFloatSpinEdit::PlaceSpinButtons() {
 TKvFloatSpinEdit* MakeFloatField(QWidget* parent, const FloatFieldSetup& setup) {
     auto* field = new TKvFloatSpinEdit(parent);
     field->setObjectName(QLatin1String(setup.Name));
-    field->setFormatStr(QLatin1String(setup.Format));
+    field->setFormatStr(QStringLiteral("%.") + QString::number(setup.Rules.Decimals) + QLatin1Char('f'));
     field->setIncrement(setup.Increment);
-    field->setMinValue(setup.MinValue);
-    field->setMaxValue(setup.MaxValue);
+    field->setMinValue(setup.Rules.MinValue);
+    field->setMaxValue(setup.Rules.MaxValue);
     if (setup.InitialValue) {
         field->setValue(*setup.InitialValue);
     }

@@ -82,14 +82,12 @@ class TKvFloatSpinEdit : public QLineEdit {
     QToolButton* DownButton_ = nullptr;
 };
 
-// How the window sets up one field: object name, format, step, range and width in pixels; without
-// an initial value the field keeps its first text "0.0".
+// How the window sets up one field: object name, decimals and range, step, initial value and width
+// in pixels; without an initial value the field keeps its first text "0.0".
 struct FloatFieldSetup {
     const char* Name = "";
-    const char* Format = "%.3f";
+    velmora::FloatFieldRules Rules;
     float Increment = 1.0f;
-    float MinValue = 0.0f;
-    float MaxValue = 0.0f;
     std::optional<float> InitialValue;
     int Width = 75;
 };

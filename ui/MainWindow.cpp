@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <cfloat>
 
+#include "engine/SettingFields.h"
 #include "gcode/ParseReport.h"
 #include "ui/FloatSpin.h"
 #include "ui/Latin1Text.h"
@@ -198,11 +199,14 @@ QGroupBox* TForm1::BuildCodeGenBox() {
     box->setMinimumWidth(162);
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
-    AccuracyCtl = MakeFloatField(box, {"AccuracyCtl", "%.3f", 1.0f, 0.001f, 1.0f, 0.01f, kCodeGenFieldWidth});
-    WarpThresholdCtl =
-        MakeFloatField(box, {"WarpThresholdCtl", "%.3f", 1.0f, -100.0f, 100.0f, 0.0f, kCodeGenFieldWidth});
-    PassesCtl = MakeFloatField(box, {"PassesCtl", "%.1f", 0.1f, 1.0f, 100.0f, 1.0f, kCodeGenFieldWidth});
-    SkewCtl = MakeFloatField(box, {"SkewCtl", "%.3f", 1.0f, -45.0f, 45.0f, 0.0f, kCodeGenFieldWidth});
+    using velmora::kAccuracyField, velmora::kPassesField, velmora::kSkewField, velmora::kThresholdField;
+    AccuracyCtl = MakeFloatField(
+        box, {"AccuracyCtl", kAccuracyField.Rules, 1.0f, kAccuracyField.InitialValue, kCodeGenFieldWidth});
+    WarpThresholdCtl = MakeFloatField(
+        box, {"WarpThresholdCtl", kThresholdField.Rules, 1.0f, kThresholdField.InitialValue, kCodeGenFieldWidth});
+    PassesCtl =
+        MakeFloatField(box, {"PassesCtl", kPassesField.Rules, 0.1f, kPassesField.InitialValue, kCodeGenFieldWidth});
+    SkewCtl = MakeFloatField(box, {"SkewCtl", kSkewField.Rules, 1.0f, kSkewField.InitialValue, kCodeGenFieldWidth});
     SkewCtl->setToolTip(QStringLiteral("Skew X-Y CCW by this number of degrees"));
 
     auto* fields = new QGridLayout();

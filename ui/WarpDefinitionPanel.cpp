@@ -19,6 +19,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/SettingFields.h"
 #include "ui/FloatSpin.h"
 #include "ui/Latin1Text.h"
 #include "util/NumberFormat.h"
@@ -80,9 +81,8 @@ TWarpDefinitionPanel::TWarpDefinitionPanel(velmora::ModelRegistry& models, QWidg
         "Param6Label", "Param7Label", "Param8Label", "Param9Label"};
     for (int k = 0; k < kParamFieldCount; ++k) {
         const auto index = static_cast<std::size_t>(k);
-        // No range: a model clamps its own working copy and the slot keeps what was typed.
         ParamCtl[index] =
-            MakeFloatField(this, {kFieldNames[index], "%.3f", 1.0f, 0.0f, 0.0f, std::nullopt, 75});
+            MakeFloatField(this, {kFieldNames[index], velmora::kParameterField, 1.0f, std::nullopt, 75});
         ParamLabel[index] = new QLabel(this);
         ParamLabel[index]->setObjectName(QLatin1String(kLabelNames[index]));
     }
@@ -95,10 +95,10 @@ TWarpDefinitionPanel::TWarpDefinitionPanel(velmora::ModelRegistry& models, QWidg
     ProfileSelectCtl->setPageStep(10);
     ProfileSelectCtl->setValue(50);
 
-    Profile_XY1Ctl = MakeFloatField(this, {"Profile_XY1Ctl", "%.1f", 1.0f, -10000.0f, 10000.0f, -10.0f, 73});
-    Profile_XY2Ctl = MakeFloatField(this, {"Profile_XY2Ctl", "%.1f", 1.0f, -10000.0f, 10000.0f, 10.0f, 73});
-    Profile_Z1Ctl = MakeFloatField(this, {"Profile_Z1Ctl", "%.1f", 1.0f, -1000.0f, 1000.0f, -1.0f, 73});
-    Profile_Z2Ctl = MakeFloatField(this, {"Profile_Z2Ctl", "%.1f", 1.0f, -10000.0f, 10000.0f, 0.1f, 73});
+    Profile_XY1Ctl = MakeFloatField(this, {"Profile_XY1Ctl", {1, -10000.0f, 10000.0f}, 1.0f, -10.0f, 73});
+    Profile_XY2Ctl = MakeFloatField(this, {"Profile_XY2Ctl", {1, -10000.0f, 10000.0f}, 1.0f, 10.0f, 73});
+    Profile_Z1Ctl = MakeFloatField(this, {"Profile_Z1Ctl", {1, -1000.0f, 1000.0f}, 1.0f, -1.0f, 73});
+    Profile_Z2Ctl = MakeFloatField(this, {"Profile_Z2Ctl", {1, -10000.0f, 10000.0f}, 1.0f, 0.1f, 73});
     Label1 = new QLabel(QStringLiteral("X and Y Profile Range"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
