@@ -10,7 +10,7 @@ namespace {
 
 const std::vector<std::string>& LargeProgram() {
     static const std::vector<std::string> lines = [] {
-        const std::string fileName = std::string(VELMORA_SHARED_GCODE_DIR) + "/la_peinture.gc";
+        const std::string fileName = std::string(VELMORA_PROGRAMS_DIR) + "/la_peinture.gc";
         std::vector<std::string> source = velmora::ReadProgramFile(fileName);
         source.insert(source.begin(), velmora::LoadCommentLine(fileName));
         return source;

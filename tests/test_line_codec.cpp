@@ -390,7 +390,7 @@ TEST(RebuildGCodeLine, LeavesTheRecordUnchanged) {
 
 std::vector<std::string> RealProgramLines() {
     std::vector<std::string> lines;
-    for (const auto& entry : std::filesystem::directory_iterator(VELMORA_SHARED_GCODE_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(VELMORA_PROGRAMS_DIR)) {
         const std::string extension = entry.path().extension().string();
         if (extension == ".md") {
             continue;

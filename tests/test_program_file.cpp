@@ -320,7 +320,7 @@ TEST_F(ProgramFileTest, WritingIntoAReadOnlyFolderFails) {
 
 // Real programs come back line for line, written with CR LF.
 TEST_F(ProgramFileTest, RealProgramsSurviveAWriteAndARead) {
-    for (const auto& entry : fs::directory_iterator(VELMORA_SHARED_GCODE_DIR)) {
+    for (const auto& entry : fs::directory_iterator(VELMORA_PROGRAMS_DIR)) {
         if (entry.path().extension() == ".md") {
             continue;
         }

@@ -16,7 +16,7 @@ class RealProgramTest : public ::testing::TestWithParam<const char*> {};
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 TEST_P(RealProgramTest, NoSourceLineOfASegmentIsLost) {
-    const std::string fileName = std::string(VELMORA_SHARED_GCODE_DIR) + "/" + GetParam();
+    const std::string fileName = std::string(VELMORA_PROGRAMS_DIR) + "/" + GetParam();
     std::vector<std::string> source = ReadProgramFile(fileName);
     source.insert(source.begin(), LoadCommentLine(fileName));
     const SegmentTable segments = ScanSegments(source);

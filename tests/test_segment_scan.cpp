@@ -131,7 +131,7 @@ TEST(SegmentItemText, WritesTheLineRangeAndTheOpeningLine) {
 // On real programs loaded as the window loads them, the segments cover every line, in order,
 // without gaps, and their offsets add up to the whole text.
 TEST(ScanSegmentsOnRealPrograms, SegmentsTileTheLoadedProgram) {
-    for (const auto& entry : std::filesystem::directory_iterator(VELMORA_SHARED_GCODE_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(VELMORA_PROGRAMS_DIR)) {
         if (entry.path().extension() == ".md") {
             continue;
         }

@@ -212,7 +212,7 @@ TEST(CliRealProgramsTest, WarpsEveryProgramWithoutAComplaint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        std::vector<std::string> arguments = {"warp", std::string(VELMORA_SHARED_GCODE_DIR) + "/" + c.file};
+        std::vector<std::string> arguments = {"warp", std::string(VELMORA_PROGRAMS_DIR) + "/" + c.file};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const auto result = Cli(arguments);
         EXPECT_EQ(result.ExitStatus, 0) << result.Err;
