@@ -1,5 +1,7 @@
 #include "gcode/LineCodec.h"
 
+#include <algorithm>
+
 #include "util/NumberFormat.h"
 
 namespace velmora {
@@ -64,11 +66,20 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
     bool letterSeen = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = AsciiUpper(text[i]);
-        if (c == '(') {
-            // Everything behind the parenthesis is the comment, in its own case; nothing after it
-            // is read as words.
-            startWord('(').assign(text.substr(i + 1, kMaxCommentLength));
+        if (c == ';') {
+            // A semicolon comment runs to the end of the line, kept in its own case.
+            startWord(';').assign(text.substr(i + 1, kMaxCommentLength));
             break;
+        }
+        if (c == '(') {
+            // A parenthesis comment runs to its closing parenthesis (or the end of the line), in
+            // its own case; the machine reads the words after it, and so does the parse.
+            const std::size_t close = text.find(')', i + 1);
+            const std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
+            startWord('(').assign(text.substr(i + 1, std::min(end - i - 1, kMaxCommentLength)));
+            letterSeen = true;  // what follows the comment belongs to it until the next letter
+            i = end - 1;
+            continue;
         }
         if (IsLetter(c)) {
             letterSeen = true;
@@ -101,6 +112,14 @@ void AppendRebuiltLine(const ParsedLine& line, std::string& out) {
                 out += " (";
                 out += line.WordText[k];
                 break;
+            case ';':
+                // One blank between the words and the comment, none added where one stands.
+                if (!out.empty() && out.back() != ' ' && out.back() != '\t') {
+                    out += ' ';
+                }
+                out += ';';
+                out += line.WordText[k];
+                break;
             case 'N':
                 if (line.NInUse) {
                     out += 'N';
@@ -108,15 +127,15 @@ void AppendRebuiltLine(const ParsedLine& line, std::string& out) {
                 }
                 break;
             case 'G':
-                if (line.GInUse) {
-                    out += 'G';
-                    if (gWritten) {
-                        out += line.WordText[k];
-                    } else {
-                        AppendInt(out, line.G);
-                        gWritten = true;
-                    }
+                // The first G word is written from its decoded number; every other G word, and a
+                // first one that is not a whole number (G38.2, G64.1...), verbatim.
+                out += 'G';
+                if (line.GInUse && !gWritten) {
+                    AppendInt(out, line.G);
+                } else {
+                    out += line.WordText[k];
                 }
+                gWritten = true;
                 break;
             case 'X':
             case 'Y':

@@ -1,11 +1,13 @@
 #pragma once
 // Reads one line of G-code into a ParsedLine and writes the text of a line back from one.
 //
-// The codec does not validate G-code and never fails: a word whose number does not convert just
-// keeps its flag false, and the rebuild leaves it out. N and G decode as 32-bit integers, X, Y, Z,
-// F, I and J as extended-precision decimals; only the first word of each of those letters is
-// decoded. Every other word, and the comment, is carried as text and written back verbatim
-// (words upper-cased, the comment as typed, after one added blank). The rebuild writes
+// The codec does not validate G-code and never fails: a decoded word whose number does not
+// convert just keeps its flag false, and the rebuild leaves it out (G words excepted: a G word
+// that is not a whole number, such as G38.2, is written back verbatim). N and G decode as 32-bit
+// integers, X, Y, Z, F, I and J as extended-precision decimals; only the first word of each of
+// those letters is decoded. Every other word, and every comment, is carried as text and written
+// back verbatim (words upper-cased, comments as typed). A parenthesis comment runs to its closing
+// parenthesis and the words after it are read; a semicolon comment runs to the end of the line. The rebuild writes
 // coordinates and arc offsets "%.4f", the feed "%.0f" and N and G "%d", with the number format of
 // util/NumberFormat.h. Neither function keeps any state between calls.
 

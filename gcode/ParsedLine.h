@@ -1,12 +1,14 @@
 #pragma once
 // One line of G-code as words, with the decoded values of the eight letters the warp works on.
 //
-// Letters holds one character per word, in line order: the word's letter (A to Z), '(' for the
-// comment, or a lead character that came before the first letter (a blank, '%', '/'...).
+// Letters holds one character per word, in line order: the word's letter (A to Z), '(' or ';' for
+// a comment, or a lead character that came before the first letter (a blank, '%', '/'...).
 // WordText[k] is the text of word k: for a letter, everything up to the next letter; for '(', the
-// comment after the parenthesis (its case kept); for a lead character, empty. A line may hold any
+// comment after the parenthesis up to its closing one, and what follows up to the next letter;
+// for ';', the rest of the line (comments keep their case); for a lead character, empty. A line may hold any
 // number of words. A value is meaningful, and written back, only while its flag is set.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,5 +37,12 @@ struct ParsedLine {
     bool JInUse = false;
     bool FInUse = false;
 };
+
+// Puts a word of its own before word `position` (or at the end), e.g. a motion word that a line
+// must now carry. The decoded values and flags are not touched.
+inline void InsertWord(ParsedLine& line, std::size_t position, char letter, std::string text) {
+    line.Letters.insert(line.Letters.begin() + static_cast<std::ptrdiff_t>(position), letter);
+    line.WordText.insert(line.WordText.begin() + static_cast<std::ptrdiff_t>(position), std::move(text));
+}
 
 }  // namespace velmora

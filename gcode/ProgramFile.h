@@ -31,7 +31,8 @@ void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
 // Writes each line followed by CR LF, atomically.
 void WriteProgramFile(const std::string& fileName, const std::vector<std::string>& lines);
 
-// The comment line put in front of a loaded program: "( G-code loaded from : <name> )".
+// The comment line put in front of a loaded program: "( G-code loaded from : <name> )", with the
+// name's parentheses shown as [ ] and its control characters as ?, so it cannot end the comment.
 std::string LoadCommentLine(const std::string& fileName);
 
 // Where a warped program is saved by default: beside the source, under its name with "Warped "

@@ -97,17 +97,17 @@ INSTANTIATE_TEST_SUITE_P(
                         line.XInUse = true;
                     },
                     "M3"},
-        RebuildCase{"a semicolon stops X converting; move is four words", "G1 X1 ; move", {},
-                    "G1MOVE"},
-        RebuildCase{"a G that is not an integer drops every G", "G38.2 Z-1 F10", {},
-                    "Z-1.0000F10"},
+        RebuildCase{"a semicolon starts a comment to the end of the line", "G1 X1 ; move", {},
+                    "G1X1.0000 ; move"},
+        RebuildCase{"a G that is not an integer is kept as typed", "G38.2 Z-1 F10", {},
+                    "G38.2 Z-1.0000F10"},
         RebuildCase{"a lone point reads as 0", "G1 X.", {}, "G1X0.0000"},
         RebuildCase{"zero after rounding has no sign", "G1 Z-0.00001", {}, "G1Z0.0000"},
         RebuildCase{"the feed rounds half away from zero", "G1 F12.5", {}, "G1F13"},
         RebuildCase{"no J word is written for an absent J", "G2 X1 Y1 I0.5", {},
                     "G2X1.0000Y1.0000I0.5000"},
-        RebuildCase{"the walk stops at the parenthesis", "G1 X1 (a) Y2", {},
-                    "G1X1.0000 (a) Y2"}));
+        RebuildCase{"words after a closed comment are read", "G1 X1 (a) Y2", {},
+                    "G1X1.0000Y2.0000 (a) "}));
 
 // More of the same rules, and what callers such as the warp run do to a record.
 INSTANTIATE_TEST_SUITE_P(
@@ -124,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                         line.FInUse = false;
                     },
                     "G1X1.0000"},
-        RebuildCase{"G cleared drops every G word", "G90 G1 X1",
-                    [](ParsedLine& line) { line.GInUse = false; }, "X1.0000"},
+        RebuildCase{"G cleared writes every G word as typed", "G90 G1 X1",
+                    [](ParsedLine& line) { line.GInUse = false; }, "G90 G1 X1.0000"},
         RebuildCase{"a flag cannot add an N, G, F, I or J word", "G1 X1",
                     [](ParsedLine& line) {
                         line.NInUse = line.FInUse = line.IInUse = line.JInUse = true;
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         RebuildCase{"N, F, I and J at every position with one value", "N1 N2 F5 F6 I1 I2 J3 J4",
                     {}, "N1N1F5F5I1.0000I1.0000J3.0000J3.0000"},
         RebuildCase{"I and J each by their own flag", "G2 X1 I0.5 J;", {},
-                    "G2X1.0000I0.5000"},
+                    "G2X1.0000I0.5000 ;"},
         RebuildCase{"J without I", "G3 X1 I J-0.5", {}, "G3X1.0000J-0.5000"},
         RebuildCase{"later G words keep their text", "g1 g2.5 x1", {}, "G1G2.5 X1.0000"},
         RebuildCase{"signs and leading zeros", "N-5 G+01 X+007.50 Y-.25", {},
@@ -165,8 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "\tG1X1.0000"},
         RebuildCase{"lower case comment text keeps its case", "g1 x1 (Keep Case here)", {},
                     "G1X1.0000 (Keep Case here)"},
-        RebuildCase{"only the first parenthesis opens the comment", "(a (b) c) x1", {},
-                    " (a (b) c) x1"},
+        RebuildCase{"comments do not nest: the first closing parenthesis ends one", "(a (b) c) x1", {},
+                    " (a (b) C) X1.0000"},
+        RebuildCase{"a semicolon inside parentheses is comment text", "G0 (a;b) X1 ;c (d)", {},
+                    "G0 (a;b) X1.0000 ;c (d)"},
+        RebuildCase{"a comment that is never closed runs to the end of the line", "G1 X1 (open Y2", {},
+                    "G1X1.0000 (open Y2"},
         RebuildCase{"blanks after a lead character are lead characters too", "  % (note)", {},
                     "  %  (note)"},
         RebuildCase{"letters after a number make words of their own", "G1X1E5", {},
@@ -218,11 +222,11 @@ TEST(ParseGCodeLine, KeepsEachWordsTextAsTyped) {
         {"", "", {}},
         {"  G0 Z5", "  GZ", {"", "", "0 ", "5"}},
         {"/G1 X1", "/GX", {"", "1 ", "1"}},
-        {"G1 X1 ; move", "GXMOVE", {"1 ", "1 ; ", "", "", "", ""}},
-        {"G1 X1 (a) Y2", "GX(", {"1 ", "1 ", "a) Y2"}},
+        {"G1 X1 ; move", "GX;", {"1 ", "1 ", " move"}},
+        {"G1 X1 (a) Y2", "GX(Y", {"1 ", "1 ", "a) ", "2"}},
         {"g1 x1 (Mixed Case (inner))", "GX(", {"1 ", "1 ", "Mixed Case (inner))"}},
         {"#<z_safe> = 5", "#<ZSAFE", {"", "", "_", "", "", "", "> = 5"}},
-        {"G1\tX1;", "GX", {"1\t", "1;"}},
+        {"G1\tX1;", "GX;", {"1\t", "1", ""}},
         {"N1 )X2", "NX", {"1 )", "2"}},
         {"(", "(", {""}},
     };
@@ -244,7 +248,7 @@ TEST(ParseGCodeLine, SetsAFlagExactlyWhenTheFirstWordConverts) {
         {"G2 X1 Y1 I0.5", "GXYI"},
         {"G3 X1 Y1 I0.5 J-.5", "GXYIJ"},
         {"G38.2 Z-1 F10", "ZF"},
-        {"G1 X1 ; move", "G"},
+        {"G1 X1 ; move", "GX"},
         {"m3 s12000", ""},
         {"(X1 Y2 N3)", ""},
         {"X Y. Z-", "Y"},

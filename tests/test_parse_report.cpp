@@ -57,7 +57,7 @@ TEST(ParseReport, ListsWordsThenValuesInUseThenTheRebuiltLine) {
          {"M Text : 3  ", "S Text : 12000  ", "( Text : spindle) ",
           "Rebuilt Line : M3 S12000  (spindle)"}},
         {"G38.2 Z- X1.2.3",
-         {"G Text : 38.2  ", "Z Text : -  ", "X Text : 1.2.3 ", "Rebuilt Line : "}},
+         {"G Text : 38.2  ", "Z Text : -  ", "X Text : 1.2.3 ", "Rebuilt Line : G38.2 "}},
         // Lead characters have a line with an empty text.
         {" %", {"  Text :  ", "% Text :  ", "Rebuilt Line :  %"}},
         {"", {"Rebuilt Line : "}},

@@ -1,4 +1,5 @@
 // Reading and writing program files, and the names derived from them.
+#include "gcode/LineCodec.h"
 #include "gcode/ProgramFile.h"
 
 #include <gtest/gtest.h>
@@ -346,9 +347,25 @@ TEST_F(ProgramFileTest, RealProgramsSurviveAWriteAndARead) {
 
 TEST(LoadCommentLine, NamesTheLoadedFile) {
     EXPECT_EQ(LoadCommentLine("/cnc/part.ngc"), "( G-code loaded from : /cnc/part.ngc )");
-    EXPECT_EQ(LoadCommentLine("/cnc/my part (2).ngc"),
-              "( G-code loaded from : /cnc/my part (2).ngc )");
     EXPECT_EQ(LoadCommentLine(""), "( G-code loaded from :  )");
+}
+
+// A file name cannot end the comment early or start a line of its own: what follows a closing
+// parenthesis, or a line break, would be read as G-code.
+TEST(LoadCommentLine, KeepsTheNameInsideTheComment) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/cnc/my part (2).ngc", "( G-code loaded from : /cnc/my part [2].ngc )"},
+        {"/cnc/part) G0 Z-50 (.ngc", "( G-code loaded from : /cnc/part] G0 Z-50 [.ngc )"},
+        {"/cnc/evil\nG0 X0 Y0 Z-50\n(.ngc", "( G-code loaded from : /cnc/evil?G0 X0 Y0 Z-50?[.ngc )"},
+        {"/cnc/tab\there\r.ngc", "( G-code loaded from : /cnc/tab?here?.ngc )"},
+    };
+    for (const auto& [name, expected] : cases) {
+        const std::string line = LoadCommentLine(name);
+        EXPECT_EQ(line, expected);
+        ParsedLine parsed;
+        ParseGCodeLine(line, parsed);
+        EXPECT_EQ(parsed.Letters, "(") << line;  // one comment and nothing else
+    }
 }
 
 TEST(AutosavePathFor, PutsWarpedInFrontOfTheFileName) {
