@@ -13,5 +13,7 @@ public:
 };
 
 inline constexpr int kExitUsage = 2;
+// The program holds a line Velmora cannot follow; nothing was written.
+inline constexpr int kExitRefused = 3;
 
 }  // namespace velmora::cli

@@ -1,33 +1,20 @@
 #include "cli/WarpCommand.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "cli/CliError.h"
 #include "cli/ModelChoice.h"
+#include "cli/ProgramInput.h"
 #include "cli/NumberOption.h"
 #include "cli/SegmentChoice.h"
 #include "engine/SettingFields.h"
 #include "engine/WarpEngine.h"
+#include "gcode/ProgramCheck.h"
 #include "gcode/ProgramFile.h"
-#include "gcode/SegmentScan.h"
 #include "util/NumberFormat.h"
 
 namespace velmora::cli {
 namespace {
-
-// The name the load comment shows: the input made absolute by putting the current folder in
-// front of a relative name, and nothing else changed.
-std::string LoadedFileName(const std::string& input) {
-    if (!input.empty() && input.front() == '/') {
-        return input;
-    }
-    std::string folder = std::filesystem::current_path().string();
-    if (folder.empty() || folder.back() != '/') {
-        folder += '/';
-    }
-    return folder + input;
-}
 
 void WriteStandardOutput(const std::string& bytes) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
@@ -46,18 +33,23 @@ int RunWarp(const WarpOptions& options) {
     ModelRegistry registry;
     PrepareChosenModel(registry, options.Model, options.Params, ParamPrecision::AsField);
 
-    std::vector<std::string> lines;
-    try {
-        lines = ReadProgramFile(options.Input);
-    } catch (const FileError& error) {
-        throw CliError(error.what());
-    }
-    lines.insert(lines.begin(), LoadCommentLine(LoadedFileName(options.Input)));
-    const SegmentTable segments = ScanSegments(lines);
+    const ProgramInput program = LoadProgramInput(options.Input);
 
     WarpEngine engine;
     engine.Settings = RunSettings::FromFields(accuracy, threshold, passes, skew, options.Verbose);
-    const WarpResult result = engine.Run(lines, segments, segmentChoice.Ticks(segments.size()), registry);
+    const WarpResult result =
+        engine.Run(program.Lines, program.Segments, segmentChoice.Ticks(program.Segments.size()), registry);
+    if (result.Check.Refusal) {
+        std::fprintf(stderr, "velmora-cli: %s\n",
+                     RefusalMessage(options.Input, result.Check.Refusal->Message()).c_str());
+        return kExitRefused;
+    }
+    // What the warp keeps or passes through as written is said, so that nothing happens unseen.
+    for (const ConstructUse& use : result.Check.Constructs) {
+        if (!IsWarped(use.Kind)) {
+            std::fprintf(stderr, "velmora-cli: warning: %s\n", DescribeConstructUse(use).c_str());
+        }
+    }
 
     if (options.Output.empty()) {
         WriteStandardOutput(result.Output.Text);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CheckCommand.h"
 #include "cli/CliError.h"
 #include "cli/InfoCommands.h"
 #include "cli/WarpCommand.h"
@@ -73,8 +74,13 @@ int main(int argc, char** argv) {
 
     CLI::App* modelsCommand = app.add_subcommand("models", "List the models with their parameters");
 
+    std::string checkInput;
+    CLI::App* checkCommand = app.add_subcommand(
+        "check", "Report what a program holds and what the warp does with it (exit 3: refused)");
+    checkCommand->add_option("INPUT", checkInput, "The G-code program to check")->required();
+
     if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
-        std::fprintf(stderr, "velmora-cli: unknown command \"%s\"; the commands are warp, parse, eval and models.\n",
+        std::fprintf(stderr, "velmora-cli: unknown command \"%s\"; the commands are warp, check, parse, eval and models.\n",
                      argv[1]);
         return kExitUsage;
     }
@@ -101,6 +107,9 @@ int main(int argc, char** argv) {
         }
         if (*modelsCommand) {
             return velmora::cli::RunModels();
+        }
+        if (*checkCommand) {
+            return velmora::cli::RunCheck(checkInput);
         }
     } catch (const CliError& error) {
         std::fprintf(stderr, "velmora-cli: %s\n", error.what());

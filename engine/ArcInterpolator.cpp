@@ -9,19 +9,45 @@ namespace {
 
 enum class Sweep { CounterClockwise, Clockwise };
 
-int WarpArc(Sweep direction, StepBuffers& buffers, const InterpolationContext& context, bool selected,
-            long double lastX, long double lastY, long double lastZ, long double targetX,
-            long double targetY, long double targetZ, long double arcI, long double arcJ,
+// Axis indices (X 0, Y 1, Z 2) of an arc plane: first and second axis of the plane, and the axis
+// across it. Seen from the positive end of the axis across, the sweep from the first axis towards
+// the second is counter-clockwise.
+struct PlaneAxes {
+    int U;
+    int V;
+    int W;
+};
+
+PlaneAxes AxesOf(ArcPlane plane) {
+    switch (plane) {
+        case ArcPlane::ZX:
+            return {2, 0, 1};
+        case ArcPlane::YZ:
+            return {1, 2, 0};
+        case ArcPlane::XY:
+        default:
+            return {0, 1, 2};
+    }
+}
+
+int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const InterpolationContext& context,
+            bool selected, const std::array<long double, 3>& start,
+            const std::array<long double, 3>& target, long double offsetU, long double offsetV,
             long double passScale) {
+    const PlaneAxes axes = AxesOf(plane);
+    const long double lastU = start[axes.U];
+    const long double lastV = start[axes.V];
+    const long double lastW = start[axes.W];
+
     // 1-2. The circle: centre from the start's offsets, radius the start's distance from it. The
     //      target's own distance from the centre is never used.
-    const long double radius = std::sqrt(arcI * arcI + arcJ * arcJ);
-    const long double centreX = lastX + arcI;
-    const long double centreY = lastY + arcJ;
+    const long double radius = std::sqrt(offsetU * offsetU + offsetV * offsetV);
+    const long double centreU = lastU + offsetU;
+    const long double centreV = lastV + offsetV;
 
     // 3-4. Start and end angle, the end brought above the start (no tolerance).
-    const long double a0 = VectorAngle(-arcI, -arcJ);
-    long double a1 = VectorAngle(targetX - centreX, targetY - centreY);
+    const long double a0 = VectorAngle(-offsetU, -offsetV);
+    long double a1 = VectorAngle(target[axes.U] - centreU, target[axes.V] - centreV);
     bool wholeTurn = false;
     if (a1 <= a0) {
         wholeTurn = a1 == a0;
@@ -45,20 +71,24 @@ int WarpArc(Sweep direction, StepBuffers& buffers, const InterpolationContext& c
     const int steps = static_cast<int>(count);
 
     // 6-7.
-    const long double dZ = (targetZ - lastZ) / steps;
-    buffers.StepX[0] = lastX;
-    buffers.StepY[0] = lastY;
-    buffers.StepZ[0] = lastZ;
+    const long double dW = (target[axes.W] - lastW) / steps;
+    buffers.StepX[0] = start[0];
+    buffers.StepY[0] = start[1];
+    buffers.StepZ[0] = start[2];
 
     // 8. Each step from the start angle and its index; the threshold is tested on each step's
-    //    own helical depth.
+    //    own depth.
     const long double stepAngle = sweep / steps;
+    std::array<long double, 3> point{};
     for (int j = 1; j <= steps; ++j) {
         const long double a =
             direction == Sweep::CounterClockwise ? a0 + j * stepAngle : a0 - j * stepAngle;
-        const long double x = radius * std::cos(a) + centreX;
-        const long double y = radius * std::sin(a) + centreY;
-        const long double z = lastZ + j * dZ;
+        point[axes.U] = radius * std::cos(a) + centreU;
+        point[axes.V] = radius * std::sin(a) + centreV;
+        point[axes.W] = lastW + j * dW;
+        const long double x = point[0];
+        const long double y = point[1];
+        const long double z = point[2];
         buffers.StepX[j] = x;
         buffers.StepY[j] = y;
         buffers.StepZ[j] = (selected && z <= context.WarpThreshold)
@@ -82,16 +112,28 @@ int WarpCCWArc(StepBuffers& buffers, const InterpolationContext& context, bool s
                long double lastX, long double lastY, long double lastZ, long double targetX,
                long double targetY, long double targetZ, long double arcI, long double arcJ,
                long double passScale) {
-    return WarpArc(Sweep::CounterClockwise, buffers, context, selected, lastX, lastY, lastZ, targetX,
-                   targetY, targetZ, arcI, arcJ, passScale);
+    return WarpArc(Sweep::CounterClockwise, ArcPlane::XY, buffers, context, selected,
+                   {lastX, lastY, lastZ}, {targetX, targetY, targetZ}, arcI, arcJ, passScale);
 }
 
 int WarpCWArc(StepBuffers& buffers, const InterpolationContext& context, bool selected,
               long double lastX, long double lastY, long double lastZ, long double targetX,
               long double targetY, long double targetZ, long double arcI, long double arcJ,
               long double passScale) {
-    return WarpArc(Sweep::Clockwise, buffers, context, selected, lastX, lastY, lastZ, targetX, targetY,
-                   targetZ, arcI, arcJ, passScale);
+    return WarpArc(Sweep::Clockwise, ArcPlane::XY, buffers, context, selected, {lastX, lastY, lastZ},
+                   {targetX, targetY, targetZ}, arcI, arcJ, passScale);
+}
+
+}  // namespace velmora
+
+namespace velmora {
+
+int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool selected,
+                const ArcMove& arc, long double passScale) {
+    const PlaneAxes axes = AxesOf(arc.Plane);
+    return WarpArc(arc.Clockwise ? Sweep::Clockwise : Sweep::CounterClockwise, arc.Plane, buffers,
+                   context, selected, arc.Start, arc.Target, arc.CentreOffset[axes.U],
+                   arc.CentreOffset[axes.V], passScale);
 }
 
 }  // namespace velmora

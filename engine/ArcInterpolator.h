@@ -8,8 +8,11 @@
 // targetZ; a step whose own Z lies at or below the threshold in a selected segment takes the
 // model's warped Z times passScale. Steps are not merged. Returns N with the steps at 1..N.
 
+#include <array>
+
 #include "engine/Interpolation.h"
 #include "engine/StepBuffers.h"
+#include "gcode/ModalState.h"
 
 namespace velmora {
 
@@ -25,5 +28,19 @@ int WarpCWArc(StepBuffers& buffers, const InterpolationContext& context, bool se
               long double lastX, long double lastY, long double lastZ, long double targetX,
               long double targetY, long double targetZ, long double arcI, long double arcJ,
               long double passScale);
+
+// An arc in any plane, all in absolute X, Y, Z: the same cut as the X-Y arcs above, in the plane's
+// two axes (Z-X for G18, Y-Z for G19), with the axis across the plane moving evenly. The
+// offsets are taken from the start, by axis (I, J, K); the one across the plane is not used.
+struct ArcMove {
+    ArcPlane Plane = ArcPlane::XY;
+    bool Clockwise = false;
+    std::array<long double, 3> Start{};
+    std::array<long double, 3> Target{};
+    std::array<long double, 3> CentreOffset{};
+};
+
+int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool selected,
+                const ArcMove& arc, long double passScale);
 
 }  // namespace velmora

@@ -1,12 +1,15 @@
 #include "engine/WarpEngine.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "engine/ArcInterpolator.h"
 #include "engine/LinearInterpolator.h"
 #include "engine/RunHeader.h"
 #include "engine/Skew.h"
 #include "gcode/LineCodec.h"
+#include "gcode/ProgramReader.h"
 #include "util/NumberFormat.h"
 
 namespace velmora {
@@ -19,15 +22,44 @@ const char* const kLinearMoveLabel = "< Linear move >";
 const char* const kCWArcLabel = "< CW Arc >";
 const char* const kCCWArcLabel = "< CCW Arc >";
 const char* const kNotWarpedLabel = "<Z Over Warp Threshold : NotWarped>";
+const char* const kCycleHoleLabel = "< Canned cycle hole >";
+const char* const kUnknownStartLabel = "<Start Position Unknown : NotWarped>";
+const char* const kKeptLabel = "<Kept As Written : NotWarped>";
+
+// Removes every word of these letters from the line.
+void EraseWords(ParsedLine& line, std::string_view letters) {
+    for (std::size_t k = line.Letters.size(); k-- > 0;) {
+        if (letters.find(line.Letters[k]) != std::string_view::npos) {
+            line.Letters.erase(k, 1);
+            line.WordText.erase(line.WordText.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+    }
+}
+
+// Gives the line's first word of this letter the text `value`, or adds such a word before the
+// line's comments.
+void SetWord(ParsedLine& line, char letter, const std::string& value) {
+    const std::size_t at = line.Letters.find(letter);
+    if (at != std::string::npos) {
+        std::string& word = line.WordText[at];
+        const std::size_t blanks = word.find_last_not_of(" \t");
+        word = value + (blanks == std::string::npos ? word : word.substr(blanks + 1));
+        return;
+    }
+    std::size_t before = line.Letters.find_first_of("(;");
+    if (before == std::string::npos) {
+        before = line.Letters.size();
+    }
+    InsertWord(line, before, letter, value);
+}
 
 // The state of one run: what the segments, passes and lines share while the run lasts.
 class WarpRun {
 public:
-    WarpRun(WarpEngine& engine, StepBuffers& steps, const std::vector<std::string>& sourceLines,
+    WarpRun(const RunSettings& settings, StepBuffers& steps, const std::vector<std::string>& sourceLines,
             const SegmentTable& segments, const std::vector<bool>& selected,
             const ModelRegistry& model, const ProgressCallback& progress)
-        : Engine_(engine),
-          Settings_(engine.Settings),
+        : Settings_(settings),
           Steps_(steps),
           SourceLines_(sourceLines),
           Segments_(segments),
@@ -39,6 +71,16 @@ public:
           MultiPass_(Settings_.MultiPass()) {}
 
     WarpResult Execute() {
+        // The whole program is read once before anything is written: a program the reader cannot
+        // follow is refused with its first such line, and gives no output at all.
+        Result_.Check = CheckProgram(SourceLines_, Segments_);
+        if (!Result_.Check.CanWarp()) {
+            return std::move(Result_);
+        }
+        Reader_.emplace(Result_.Check.AxesSet);
+        for (int a = 0; a < 3; ++a) {
+            WrittenKnown_[a] = Reader_->State().Position.Known[a];
+        }
         AppendRunHeader(Result_.Output, Model_.GetModelInfo(), Settings_);
         Result_.MinWarpedZ = 1000.0L;
         LinesTotal_ = CountLinesToRead();
@@ -47,6 +89,7 @@ public:
                 RunSegmentPasses(number);
             }
         }
+        Result_.EndPosition = Reader_->State().Position;
         return std::move(Result_);
     }
 
@@ -133,7 +176,8 @@ private:
             ParseGCodeLine(text, Line_);
             ++LinesSinceProgress_;
             ++LinesRead_;
-            if (WarpLine(text, selected)) {
+            const LineReading reading = Reader_->Read(Line_);
+            if (WarpLine(text, selected, reading)) {
                 ++interpolatedMoves;
             }
             if (LinesSinceProgress_ >= kLinesPerProgressReport) {
@@ -159,65 +203,213 @@ private:
         return Progress_(progress);
     }
 
-    // Treats the parsed line; gives true when the line was handed to an interpolator.
-    bool WarpLine(std::string_view text, bool selected) {
-        ParsedLine& line = Line_;
-        const bool isMove = line.XInUse || line.YInUse || line.ZInUse;
-        if (!line.XInUse) {
-            line.X = Engine_.LastX;
+    // Treats the parsed line as the reader has read it; gives true when the line was handed to
+    // an interpolator.
+    bool WarpLine(std::string_view text, bool selected, const LineReading& reading) {
+        switch (reading.Kind) {
+            case LineKind::NoMotion:
+                PassAlong();
+                if (reading.MotionWord >= 0) {
+                    OutputMotion_ = reading.Motion;
+                }
+                return false;
+            case LineKind::MachineMove:
+            case LineKind::Refused:  // never reached: the check refuses the program first
+                PassVerbatim(text);
+                if (reading.MotionWord >= 0) {
+                    OutputMotion_ = reading.Motion;
+                }
+                ForgetUnknownAxes();
+                return false;
+            default:
+                break;
         }
-        if (!line.YInUse) {
-            line.Y = Engine_.LastY;
-        }
-        if (!line.ZInUse) {
-            line.Z = Engine_.LastZ;
-        }
-        if (!isMove) {
-            PassAlong();
-            return false;
-        }
-
-        const long double lastX = Engine_.LastX;
-        const long double lastY = Engine_.LastY;
-        const long double lastZ = Engine_.LastZ;
-        const bool reachesThreshold =
-            line.Z <= Settings_.WarpThreshold || lastZ <= Settings_.WarpThreshold;
-        const bool arc = line.GInUse && (line.G == 2 || line.G == 3);
-        const bool clockwise = line.G == 2;
         bool interpolated = false;
+        if (!reading.StartsKnown() || reading.Kind == LineKind::KeptMove ||
+            (reading.Kind == LineKind::CycleHole && !(reading.TargetKnown[kAxisX] && reading.TargetKnown[kAxisY]))) {
+            interpolated = WriteAsOneLine(text, selected, reading);
+        } else if (reading.Kind == LineKind::CycleHole) {
+            interpolated = WriteHole(text, selected, reading);
+        } else {
+            interpolated = WriteSteps(text, selected, reading);
+        }
+        ForgetUnknownAxes();
+        return interpolated;
+    }
+
+    // A straight move or an arc from a known start: cut into warped steps, or one line above the
+    // threshold.
+    bool WriteSteps(std::string_view text, bool selected, const LineReading& reading) {
+        ParsedLine& line = Line_;
+        const long double lastX = reading.Start.Value[kAxisX];
+        const long double lastY = reading.Start.Value[kAxisY];
+        const long double lastZ = reading.Start.Value[kAxisZ];
+        const long double targetX = reading.Target[kAxisX];
+        const long double targetY = reading.Target[kAxisY];
+        const long double targetZ = reading.Target[kAxisZ];
+        const bool reachesThreshold =
+            targetZ <= Settings_.WarpThreshold || lastZ <= Settings_.WarpThreshold;
+        const bool arc = reading.Kind == LineKind::Arc;
+        bool interpolated = false;
+        bool cutArc = false;
         int count = 0;
         const char* label = kNotWarpedLabel;
 
         if (arc && (reachesThreshold || SkewActive_)) {
             // Above the threshold an arc is still cut into steps while skewing: a sheared circle
-            // is no arc any more. Such steps keep their helical depth and do not count as moves.
+            // is no arc any more. Such steps keep their own depth and do not count as moves.
             const bool warpable = reachesThreshold && selected;
-            auto* const interpolate = clockwise ? &WarpCWArc : &WarpCCWArc;
-            count = interpolate(Steps_, Context_, warpable, lastX, lastY, lastZ, line.X, line.Y, line.Z,
-                                line.I, line.J, PassScale_);
-            line.G = 1;
+            ArcMove move;
+            move.Plane = reading.Plane;
+            move.Clockwise = reading.Clockwise;
+            move.Start = {lastX, lastY, lastZ};
+            move.Target = {targetX, targetY, targetZ};
+            move.CentreOffset = reading.Centre;
+            count = WarpArcMove(Steps_, Context_, warpable, move, PassScale_);
+            cutArc = true;
+            SetMotion(line, reading, MotionMode::Linear);
+            // The steps are straight moves: no centre or radius word may stay on them.
+            EraseWords(line, "IJKR");
             line.IInUse = false;
             line.JInUse = false;
-            // Both coordinates change along an arc, so every step names both.
-            line.XInUse = true;
-            line.YInUse = true;
+            // Both axes of the plane change along an arc, so every step names both.
+            line.XInUse = line.XInUse || reading.Plane != ArcPlane::YZ;
+            line.YInUse = line.YInUse || reading.Plane != ArcPlane::ZX;
             if (reachesThreshold) {
-                label = clockwise ? kCWArcLabel : kCCWArcLabel;
+                label = reading.Clockwise ? kCWArcLabel : kCCWArcLabel;
                 interpolated = true;
             }
-        } else if (reachesThreshold) {
-            count = WarpLinearMove(Steps_, Context_, selected, lastX, lastY, lastZ, line.X, line.Y,
-                                   line.Z, PassScale_);
+        } else if (reachesThreshold && !arc) {
+            count = WarpLinearMove(Steps_, Context_, selected, lastX, lastY, lastZ, targetX, targetY,
+                                   targetZ, PassScale_);
             label = kLinearMoveLabel;
             interpolated = true;
         } else {
-            Steps_.StepX[1] = line.X;
-            Steps_.StepY[1] = line.Y;
-            Steps_.StepZ[1] = line.Z;
+            Steps_.StepX[1] = targetX;
+            Steps_.StepY[1] = targetY;
+            Steps_.StepZ[1] = targetZ;
             count = 1;
+        }
+        if (!cutArc) {
+            SetMotion(line, reading, reading.Motion);
         }
 
         line.ZInUse = true;
+        WriteMoveComment(text, count, label);
+        for (int s = 1; s <= count; ++s) {
+            line.X = Steps_.StepX[s];
+            line.Y = Steps_.StepY[s];
+            line.Z = Steps_.StepZ[s];
+            EmitMoveLine(true, true);
+            line.FInUse = false;  // the feed is written on the first step only
+        }
+        return interpolated;
+    }
+
+    // One hole of a canned cycle: its bottom and its retract level warped as points at the hole.
+    bool WriteHole(std::string_view text, bool selected, const LineReading& reading) {
+        ParsedLine& line = Line_;
+        const long double x = reading.Target[kAxisX];
+        const long double y = reading.Target[kAxisY];
+        const long double threshold = Settings_.WarpThreshold;
+        const long double bottom = selected && reading.HoleZ <= threshold
+                                       ? Model_.EvaluateModel(x, y, reading.HoleZ) * PassScale_
+                                       : reading.HoleZ;
+        const long double retract = selected && reading.HoleR <= threshold
+                                        ? Model_.EvaluateModel(x, y, reading.HoleR) * PassScale_
+                                        : reading.HoleR;
+        SetMotion(line, reading, reading.Motion);
+        // The machine keeps Z and R from hole to hole: every hole says its own.
+        SetWord(line, 'R', FormatFixed(retract, 4));
+        line.Z = bottom;
+        line.ZInUse = true;
+        line.X = x;
+        line.Y = y;
+        WriteMoveComment(text, 1, kCycleHoleLabel);
+        EmitMoveLine(true, true);
+        WrittenKnown_[kAxisZ] = false;  // the cycle leaves Z at its retract level
+        return reading.HoleZ <= threshold;
+    }
+
+    // A move that stays one line: from a position the program has not set, or with words that must
+    // not be repeated on every step. Its end point is warped only when all three axes are known
+    // there; it gains only a Z word, and only where Z is known.
+    // Gives true when its end lies at or below the threshold where the surface is known, so that
+    // its segment counts as reaching the surface.
+    bool WriteAsOneLine(std::string_view text, bool selected, const LineReading& reading) {
+        ParsedLine& line = Line_;
+        const bool incremental = Reader_->State().Incremental;
+        const bool straight = reading.Kind == LineKind::Straight || reading.Kind == LineKind::CycleHole;
+        const char* label = reading.Kind == LineKind::KeptMove ? kKeptLabel : kUnknownStartLabel;
+        SetMotion(line, reading, reading.Motion);
+        const bool warpable = !incremental && straight && reading.EndsKnown() &&
+                              reading.Kind != LineKind::KeptMove &&
+                              reading.Target[kAxisZ] <= Settings_.WarpThreshold;
+        if (!incremental) {
+            if (reading.TargetKnown[kAxisZ] && reading.Kind != LineKind::CycleHole) {
+                line.Z = reading.Target[kAxisZ];
+                line.ZInUse = true;
+                if (warpable && selected) {
+                    line.Z = Model_.EvaluateModel(reading.Target[kAxisX], reading.Target[kAxisY],
+                                                  reading.Target[kAxisZ]) *
+                             PassScale_;
+                }
+            }
+            line.X = reading.Target[kAxisX];
+            line.Y = reading.Target[kAxisY];
+        }
+        WriteMoveComment(text, 1, label);
+        // A sheared end point needs both X and Y; an arc stays the arc it was written as.
+        const bool arc = reading.Motion == MotionMode::Clockwise ||
+                         reading.Motion == MotionMode::CounterClockwise;
+        const bool skewable = !incremental && !arc && reading.TargetKnown[kAxisX] &&
+                              reading.TargetKnown[kAxisY];
+        EmitMoveLine(skewable, !incremental);
+        return warpable;
+    }
+
+    // Writes the line's motion word when the output's modal motion differs from the one this line
+    // needs: arcs cut into steps leave the machine in G1 where the program still counts on its arc.
+    void SetMotion(ParsedLine& line, const LineReading& reading, MotionMode wanted) {
+        if (wanted == MotionMode::None) {
+            return;
+        }
+        const int code = wanted == MotionMode::Rapid              ? 0
+                         : wanted == MotionMode::Linear           ? 1
+                         : wanted == MotionMode::Clockwise        ? 2
+                         : wanted == MotionMode::CounterClockwise ? 3
+                                                                  : Reader_->State().CycleCode;
+        if (reading.MotionWord >= 0) {
+            const std::size_t at = static_cast<std::size_t>(reading.MotionWord);
+            if (wanted != reading.Motion) {
+                if (line.GInUse && line.Letters.find('G') == at) {
+                    line.G = code;
+                } else {
+                    std::string& word = line.WordText[at];
+                    const std::size_t blanks = word.find_last_not_of(" \t");
+                    std::string rewritten;
+                    AppendInt(rewritten, code);
+                    rewritten += blanks == std::string::npos ? word : word.substr(blanks + 1);
+                    word = rewritten;
+                }
+            }
+        } else if (wanted != OutputMotion_) {
+            std::size_t at = line.Letters.find_first_of("XYZ");
+            if (at == std::string::npos) {
+                at = line.Letters.size();
+            }
+            std::string codeText;
+            AppendInt(codeText, code);
+            InsertWord(line, at, 'G', codeText);
+            if (line.Letters.find('G') == at) {
+                line.G = code;
+                line.GInUse = true;
+            }
+        }
+        OutputMotion_ = wanted;
+    }
+
+    void WriteMoveComment(std::string_view text, int count, const char* label) {
         MoveComment_ = "( ";
         MoveComment_ += text;
         MoveComment_ += " in ";
@@ -226,28 +418,63 @@ private:
         MoveComment_ += label;
         MoveComment_ += " )";
         EmitComment(MoveComment_);
+    }
 
-        Engine_.LastX = static_cast<double>(line.X);
-        Engine_.LastY = static_cast<double>(line.Y);
-        Engine_.LastZ = static_cast<double>(line.Z);
-
-        for (int s = 1; s <= count; ++s) {
-            RenumberCounter_ += 2;
-            line.N = RenumberCounter_;
-            line.X = Steps_.StepX[s];
-            line.Y = Steps_.StepY[s];
-            line.Z = Steps_.StepZ[s];
-            if (line.Z < Result_.MinWarpedZ) {
-                Result_.MinWarpedZ = line.Z;
-            }
-            // The skew comes after the depth: the model sees the unskewed position.
-            if (SkewActive_) {
-                SkewParsedLine(line, Settings_.SkewSine);
-            }
-            EmitLine();
-            line.FInUse = false;  // the feed is written on the first step only
+    // Writes the move line as the record holds it in absolute coordinates: renumbered, skewed
+    // (after the depth, so the model sees the unskewed position) and, in incremental mode, turned
+    // into increments from where the output has taken the machine.
+    void EmitMoveLine(bool skew, bool absoluteValues) {
+        ParsedLine& line = Line_;
+        RenumberCounter_ += 2;
+        line.N = RenumberCounter_;
+        if (line.ZInUse && line.Z < Result_.MinWarpedZ) {
+            Result_.MinWarpedZ = line.Z;
         }
-        return interpolated;
+        if (SkewActive_ && skew) {
+            SkewParsedLine(line, Settings_.SkewSine);
+        }
+        const bool incremental = Reader_->State().Incremental;
+        long double* values[3] = {&line.X, &line.Y, &line.Z};
+        const bool inUse[3] = {line.XInUse, line.YInUse, line.ZInUse};
+        for (int a = 0; a < 3; ++a) {
+            if (!inUse[a]) {
+                continue;
+            }
+            if (incremental && absoluteValues) {
+                // Increments between rounded absolute positions, so that rounding cannot add up.
+                const long double written = RoundedAsWritten(*values[a]);
+                const long double base = RoundedAsWritten(WrittenKnown_[a] ? Written_[a] : LastStart_[a]);
+                *values[a] = written - base;
+                Written_[a] = written;
+                WrittenKnown_[a] = true;
+            } else if (!incremental && absoluteValues) {
+                Written_[a] = *values[a];
+                WrittenKnown_[a] = true;
+            }
+        }
+        EmitLine();
+    }
+
+    // Axes the reader no longer knows are not known in the output either.
+    void ForgetUnknownAxes() {
+        const AxisPosition& position = Reader_->State().Position;
+        for (int a = 0; a < 3; ++a) {
+            if (!position.Known[a]) {
+                WrittenKnown_[a] = false;
+            }
+            LastStart_[a] = position.Value[a];
+        }
+    }
+
+    static long double RoundedAsWritten(long double value) {
+        long double rounded = value;
+        ReadGCodeDecimal(FormatFixed(value, 4), rounded);
+        return rounded;
+    }
+
+    void PassVerbatim(std::string_view text) {
+        EmitComment("( Passed along unchanged: moves the machine its own way )");
+        Emit(text);
     }
 
     void PassAlong() {
@@ -275,7 +502,6 @@ private:
         Result_.Output.EndLine();
     }
 
-    WarpEngine& Engine_;
     const RunSettings& Settings_;
     StepBuffers& Steps_;
     const std::vector<std::string>& SourceLines_;
@@ -289,6 +515,11 @@ private:
 
     WarpResult Result_;
     ParsedLine Line_;          // one record reused for every line
+    std::optional<ProgramReader> Reader_;  // the source's modal state as the run reads it
+    MotionMode OutputMotion_ = MotionMode::None;  // the motion mode the output has left the machine in
+    std::array<long double, 3> Written_{};        // where the output has taken each axis (skewed X)
+    std::array<bool, 3> WrittenKnown_{};
+    std::array<long double, 3> LastStart_{};      // the source position before the current line
     std::string MoveComment_;  // the latest move comment of the current pass
     int RenumberCounter_ = kFirstLineNumber;
     int LinesSinceProgress_ = 1;
@@ -303,7 +534,7 @@ private:
 WarpResult WarpEngine::Run(const std::vector<std::string>& sourceLines, const SegmentTable& segments,
                            const std::vector<bool>& selected, const ModelRegistry& model,
                            const ProgressCallback& progress) {
-    return WarpRun(*this, Steps_, sourceLines, segments, selected, model, progress).Execute();
+    return WarpRun(Settings, Steps_, sourceLines, segments, selected, model, progress).Execute();
 }
 
 std::string ProgressStatusText(const RunProgress& progress) {

@@ -1,14 +1,16 @@
 #pragma once
 // The warp run: a source program in, the warped program out.
 //
-// The engine owns what lasts from one run to the next: the run settings, the modal position
-// (LastX, LastY, LastZ, never reset between runs: a run starts where the previous one ended) and
-// the step buffers. Run writes the header comment lines that record the model and the settings,
-// then warps every segment of the table, in order, over its roughing passes and its finishing
-// pass; a segment's tick decides whether its moves are warped or only cut into steps. The model
-// must be prepared before the run. Every 999 source lines the progress callback is called; when
-// it answers true the run stops there and returns what it has collected. Nothing is refused: a
-// line the engine does not understand is passed along as text.
+// The engine owns the run settings and the step buffers. Run first checks the whole program
+// (gcode/ProgramCheck.h): a program it cannot follow is refused, with the line named, and gives
+// no output. Otherwise it writes the header comment lines that record the model and the
+// settings, then warps every segment of the table, in order, over its roughing passes and its
+// finishing pass; a segment's tick decides whether its moves are warped or only cut into steps.
+// Lines are read with the machine's modal state (gcode/ProgramReader.h), starting afresh each
+// run: every written move takes the tool where its source line does, with only Z changed by the
+// surface (and X by the skew); lines that move the machine in other ways pass through verbatim.
+// The model must be prepared before the run. Every 999 source lines the progress callback is
+// called; when it answers true the run stops there and returns what it has collected.
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "engine/OutputProgram.h"
 #include "engine/RunSettings.h"
 #include "engine/StepBuffers.h"
+#include "gcode/ProgramCheck.h"
 #include "gcode/SegmentScan.h"
 #include "models/ModelRegistry.h"
 
@@ -38,19 +41,16 @@ using ProgressCallback = std::function<bool(const RunProgress&)>;
 std::string ProgressStatusText(const RunProgress& progress);
 
 struct WarpResult {
-    OutputProgram Output;
+    OutputProgram Output;              // empty when the program was refused
     long double MinWarpedZ = 1000.0L;  // lowest Z of all step lines, 1000 when none was written
     bool Aborted = false;
+    ProgramCheckReport Check;          // what the program holds; its Refusal says why nothing ran
+    AxisPosition EndPosition;          // the source position after the last line read
 };
 
 class WarpEngine {
 public:
     RunSettings Settings;
-
-    // Modal position: the programmed end of the latest move, in 64-bit floats.
-    double LastX = 0.0;
-    double LastY = 0.0;
-    double LastZ = 0.0;
 
     // sourceLines: the program, line by line. segments: the table as last scanned (its line
     // indices may point past the end of an edited text: such lines read as empty). selected[k]:

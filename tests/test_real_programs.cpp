@@ -41,7 +41,11 @@ TEST_P(RealProgramTest, NoSourceLineOfASegmentIsLost) {
             const std::string& text = source[static_cast<std::size_t>(c)];
             ParseGCodeLine(text, line);
             ASSERT_LT(at + 1, output.size()) << "source line " << c;
-            if (line.XInUse || line.YInUse || line.ZInUse) {
+            if (StartsWith(output[at], "( Passed along unchanged")) {
+                // A line that moves the machine in its own way comes through verbatim.
+                ASSERT_EQ(output[at + 1], text) << "source line " << c;
+                at += 2;
+            } else if (line.XInUse || line.YInUse || line.ZInUse) {
                 const std::string& comment = output[at++];
                 ASSERT_TRUE(StartsWith(comment, "( " + text + " in ")) << "source line " << c << ": " << comment;
                 const std::size_t steps = std::stoul(comment.substr(text.size() + 6));
@@ -61,8 +65,31 @@ TEST_P(RealProgramTest, NoSourceLineOfASegmentIsLost) {
     EXPECT_EQ(at, output.size());
 }
 
+// A program written for an interpreter (named parameters, expressions) is refused as a whole,
+// naming its first such line, and nothing is written.
+TEST(RealProgramRefusal, AnInterpretersProgramIsRefusedWithItsFirstParameterLine) {
+    const std::string fileName = std::string(VELMORA_PROGRAMS_DIR) + "/heart.ngc";
+    std::vector<std::string> source = ReadProgramFile(fileName);
+    source.insert(source.begin(), LoadCommentLine(fileName));
+    const SegmentTable segments = ScanSegments(source);
+    ModelRegistry registry;
+    test::PrepareNamedModel(registry, "Elliptical Dome");
+    WarpEngine engine;
+    const WarpResult result = engine.Run(source, segments, std::vector<bool>(segments.size(), true), registry);
+    ASSERT_TRUE(result.Check.Refusal.has_value());
+    const std::int32_t first = result.Check.Refusal->Line;
+    EXPECT_NE(source[static_cast<std::size_t>(first)].find('#'), std::string::npos);
+    for (std::int32_t c = 0; c < first; ++c) {
+        const std::string& text = source[static_cast<std::size_t>(c)];
+        const std::string code = text.substr(0, text.find_first_of("(;"));
+        EXPECT_EQ(code.find('#'), std::string::npos) << "an earlier parameter line " << c << ": " << text;
+    }
+    EXPECT_NE(result.Check.Refusal->Reason.find("interpreter"), std::string::npos);
+    EXPECT_TRUE(result.Output.Text.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(SharedPrograms, RealProgramTest,
-                         ::testing::Values("heart.ngc", "bear.nc", "flower_mold.nc", "vcarve.ngc",
+                         ::testing::Values("bear.nc", "flower_mold.nc", "vcarve.ngc",
                                            "la_peinture.gc", "wave.gcode", "engrave.ngc",
                                            "botomata_bottom.nc", "text.ngc"),
                          [](const auto& testCase) {

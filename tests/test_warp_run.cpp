@@ -64,13 +64,15 @@ TEST_F(WarpRunTest, WholeRunOfAFourLineProgram) {
                                     "(         Parameters )", "(             Z Scale factor = 2.000 )",
                                     "(             Z Shift = 0.000 )", "( End of Warping Model Description )",
                                     "( X-Y Accuracy = 0.010 )", "( Warp Threshold = 0.000 )",
-                                    " ( G-code loaded from : /cnc/a.ngc )", "G0Z5.0000", "G1Z-2.0000F100",
+                                    " ( G-code loaded from : /cnc/a.ngc )", "G0Z5.0000", "G1Z-1.0000F100",
                                     "G1X10.0000Z-2.0000"));
+    // X is unknown until the third move sets it (Y, never set, is 0 throughout): the first two
+    // moves go straight to their end points, and only the third, whose end is known, is warped.
     EXPECT_EQ(Result.Output.LineCount, 13u);
     EXPECT_EQ(Result.MinWarpedZ, -2.0L);
     EXPECT_FALSE(Result.Aborted);
-    EXPECT_EQ(Engine.LastX, 10.0);
-    EXPECT_EQ(Engine.LastZ, -1.0);  // the programmed target, not the warped step
+    EXPECT_EQ(Result.EndPosition.Value[kAxisX], 10.0);
+    EXPECT_EQ(Result.EndPosition.Value[kAxisZ], -1.0);  // the programmed target, not the warped step
 }
 
 TEST_F(WarpRunTest, PassesGiveRoughingScalesAndAFinishingPass) {
@@ -126,12 +128,11 @@ TEST_F(WarpRunTest, PassesJustAboveOneAddOnlyAFinishingPass) {
 
 TEST_F(WarpRunTest, SegmentWithNothingAtTheThresholdIsWrittenOnce) {
     Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, 3.0f, 0.0f, true);
-    Engine.LastZ = 2.0;  // the tool starts above the threshold
-    const auto output = Run("(Up high)\nG0 Z5\nG0 X1\n(Down)\nG1 Z-1");
+    const auto output = Run("(Up high)\nG0 X0 Z5\nG0 X1\n(Down)\nG1 Z-1");
     EXPECT_EQ(Matching(output, " (Up high)").size(), 1u);
     EXPECT_EQ(Matching(output, " (Down)").size(), 3u);
     EXPECT_THAT(Matching(output, "NotWarped"),
-                ElementsAre("( G0 Z5 in 1 steps <Z Over Warp Threshold : NotWarped> )",
+                ElementsAre("( G0 X0 Z5 in 1 steps <Start Position Unknown : NotWarped> )",
                             "( G0 X1 in 1 steps <Z Over Warp Threshold : NotWarped> )"));
     EXPECT_EQ(Matching(output, "Roughing Pass 2").size(), 1u);  // the second segment's only
 }
@@ -146,7 +147,7 @@ TEST_F(WarpRunTest, UntickedSegmentIsCutButNotWarpedInEveryPass) {
 TEST_F(WarpRunTest, LineNumbersStartAt12AndAdvanceForEveryStep) {
     Engine.Settings = RunSettings::FromFields(0.5f, 0.0f, 1.0f, 0.0f, false);
     test::PrepareNamedModel(Registry, "Elliptical Dome");
-    const auto output = Body(Run("(Start)\nN5 G1 Z-0.1\nN6 M8\nG1 X1\nM9\nN7 G1 X0"));
+    const auto output = Body(Run("(Start)\nN5 G1 X0 Z-0.1\nN6 M8\nG1 X1\nM9\nN7 G1 X0"));
     ASSERT_EQ(output.size(), 8u);
     EXPECT_EQ(output[0], " (Start)");  // no line number: none given, counter untouched
     EXPECT_EQ(output[1].substr(0, 5), "N12G1");
@@ -161,10 +162,13 @@ TEST_F(WarpRunTest, LineNumbersStartAt12AndAdvanceForEveryStep) {
 TEST_F(WarpRunTest, VerboseCommentsLabelEveryKindOfLine) {
     Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, 1.0f, 0.0f, true);
     Engine.Settings.WarpThreshold = 1.0L;
-    const auto output = Body(Run("(S)\nG0 Z5\nG0 X2\nN3 M3\nG1 Z-1\nG2 X1 Y-1 I-1 J0\nG3 X2 Y0 I0 J1"));
+    const auto output =
+        Body(Run("(S)\nG0 X0 Y0 Z5\nG0 X2\nN3 M3\nG1 Z-1\nG2 X1 Y-1 I-1 J0\nG3 X2 Y0 I0 J1\nG53 G0 Z0"));
     EXPECT_THAT(output, ::testing::Contains("( Passed along with no changes )"));
     EXPECT_THAT(output, ::testing::Contains("( Passed along with renumbering )"));
-    EXPECT_THAT(output, ::testing::Contains("( G0 Z5 in 1 steps < Linear move > )"));
+    EXPECT_THAT(output, ::testing::Contains("( G0 X0 Y0 Z5 in 1 steps <Start Position Unknown : NotWarped> )"));
+    EXPECT_THAT(output, ::testing::Contains("( G1 Z-1 in 1 steps < Linear move > )"));
+    EXPECT_THAT(output, ::testing::Contains("( Passed along unchanged: moves the machine its own way )"));
     EXPECT_THAT(output, ::testing::Contains("( G0 X2 in 1 steps <Z Over Warp Threshold : NotWarped> )"));
     EXPECT_THAT(output, ::testing::Contains("( G2 X1 Y-1 I-1 J0 in 157 steps < CW Arc > )"));
     EXPECT_THAT(output, ::testing::Contains("( G3 X2 Y0 I0 J1 in 157 steps < CCW Arc > )"));
@@ -174,8 +178,8 @@ TEST_F(WarpRunTest, VerboseCommentsLabelEveryKindOfLine) {
 }
 
 TEST_F(WarpRunTest, ArcStepsAreStraightMovesNamingBothCoordinates) {
-    const auto output = Body(Run("(S)\nG1 Z-1\nG2 X2 I1 J0 F50"));
-    const auto steps = Matching(output, "G1X");
+    const auto output = Body(Run("(S)\nG1 X0 Z-1\nG2 X2 I1 J0 F50"));
+    const auto steps = Matching(output, "Y");
     ASSERT_EQ(steps.size(), 314u);
     EXPECT_EQ(steps.front().find('I'), std::string::npos);
     EXPECT_THAT(steps.front(), HasSubstr("Y"));
@@ -184,10 +188,9 @@ TEST_F(WarpRunTest, ArcStepsAreStraightMovesNamingBothCoordinates) {
 }
 
 TEST_F(WarpRunTest, ArcAboveTheThresholdStaysAnArcUnlessSkewed) {
-    const std::string program = "(S)\nG0 Z5\nG3 X0 Y2 I-1 J1";
+    const std::string program = "(S)\nG0 X0 Y0 Z5\nG3 X0 Y2 I-1 J1";
     EXPECT_THAT(Body(Run(program)).back(), "G3X0.0000Y2.0000Z5.0000I-1.0000J1.0000");
     Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, 1.0f, 30.0f, true);
-    Engine.LastX = Engine.LastY = Engine.LastZ = 0.0;
     const auto skewed = Body(Run(program));
     EXPECT_THAT(skewed, ::testing::Contains("( G3 X0 Y2 I-1 J1 in 222 steps <Z Over Warp Threshold : NotWarped> )"));
     const auto steps = Matching(skewed, "G1X");
@@ -198,14 +201,17 @@ TEST_F(WarpRunTest, ArcAboveTheThresholdStaysAnArcUnlessSkewed) {
 
 TEST_F(WarpRunTest, SkewShearsStepsButNotTheSurface) {
     Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, 1.0f, 30.0f, false);
-    const auto output = Run("(S)\nG1 X4 Y2 Z-1\nM3\nG1 Y*\n");
+    const auto output = Run("(S)\nG1 X4 Y2 Z-1\nM3\nG1 X5\n");
     EXPECT_THAT(output, ::testing::Contains("( X-Y Skewed by 30.000 degrees CCW )"));
     const auto body = Body(output);
     EXPECT_EQ(body[1], "G1X3.0000Y2.0000Z-2.0000");
     EXPECT_EQ(body[2], "M3");  // no coordinate letter: nothing to write the sheared X at
-    // "Y*" does not convert: the line is no move, and the sheared modal position is written at
-    // its Y: X 4 - 2 * 0.5.
-    EXPECT_EQ(body[3], "G1X3.0000");
+    EXPECT_EQ(body.back(), "G1X4.0000Z-2.0000");  // X 5 - 2 * 0.5
+    // "Y*" does not convert: where that line takes the tool is unknown, so the program is refused.
+    Run("(S)\nG1 X4 Y2 Z-1\nM3\nG1 Y*\n");
+    ASSERT_TRUE(Result.Check.Refusal.has_value());
+    EXPECT_EQ(Result.Check.Refusal->Line, 3);
+    EXPECT_TRUE(Result.Output.Text.empty());
     // An angle of 0.0004 degrees counts as no skew.
     Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, 1.0f, 0.0004f, false);
     const auto straight = Run("(S)\nG1 X4 Y2 Z-1");
@@ -221,15 +227,11 @@ TEST_F(WarpRunTest, RunWithNoMoveReportsAThousand) {
     EXPECT_EQ(Result.MinWarpedZ, 1000.0L);
 }
 
-TEST_F(WarpRunTest, ModalPositionCarriesOverToTheNextRun) {
-    const std::string program = "(S)\nG1 Z-1\nG1 X10";
-    Run(program);
-    EXPECT_EQ(Engine.LastX, 10.0);
-    const auto second = Body(Run(program));
-    EXPECT_EQ(second[1], "G1Z-2.0000");
-    // The first run's first move was a pure Z move; the second's starts at X 10.
-    EXPECT_EQ(Engine.LastX, 10.0);
-    EXPECT_EQ(second.size(), 3u);
+TEST_F(WarpRunTest, EachRunStartsAfresh) {
+    const std::string program = "(S)\nG1 Z-1\nG1 X10\nG1 X0";
+    const auto first = Run(program);
+    EXPECT_EQ(Result.EndPosition.Value[kAxisX], 0.0);
+    EXPECT_EQ(Run(program), first);
 }
 
 TEST_F(WarpRunTest, SegmentsPastTheEndOfAnEditedTextReadAsEmptyLines) {

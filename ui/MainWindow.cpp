@@ -123,6 +123,8 @@ QWidget* TForm1::BuildViewerPage() {
 
     LoadSourceCtl = MakeButton(TabSheet1, "LoadSourceCtl", QStringLiteral("Load Source G Code ..."), 137);
     SrcLineCountCtl = MakeLabel(TabSheet1, "SrcLineCountCtl", QStringLiteral("Source Lines will show here"));
+    // The label gives way to the check button rather than widening the window.
+    SrcLineCountCtl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     SourceGCodeCtl = new QPlainTextEdit(TabSheet1);
     SourceGCodeCtl->setObjectName(QStringLiteral("SourceGCodeCtl"));
     SetUpProgramView(*SourceGCodeCtl, QStringLiteral("SourceGCodeCtl"));
@@ -131,6 +133,7 @@ QWidget* TForm1::BuildViewerPage() {
     SelectAllSegmentsCtl = MakeButton(TabSheet1, "SelectAllSegmentsCtl", QStringLiteral("Select All"), 54);
     DeselectAllSegmentsCtl =
         MakeButton(TabSheet1, "DeselectAllSegmentsCtl", QStringLiteral("Deselect All"), 70);
+    CheckProgramCtl = MakeButton(TabSheet1, "CheckProgramCtl", QStringLiteral("Program Check ..."), 0);
     toolpathListCtl = new QListWidget(TabSheet1);
     toolpathListCtl->setObjectName(QStringLiteral("toolpathListCtl"));
     toolpathListCtl->setUniformItemSizes(true);
@@ -147,6 +150,7 @@ QWidget* TForm1::BuildViewerPage() {
     sourceHead->addWidget(LoadSourceCtl);
     sourceHead->addSpacing(20);
     sourceHead->addWidget(SrcLineCountCtl, 1);
+    sourceHead->addWidget(CheckProgramCtl);
     auto* listHead = new QHBoxLayout();
     listHead->setSpacing(6);
     listHead->addWidget(ResyncSegmentsCtl);
@@ -248,6 +252,7 @@ void TForm1::ConnectEvents() {
     connect(SelectAllSegmentsCtl, &QPushButton::clicked, this, [this] { SelectAllSegmentsCtlClick(); });
     connect(DeselectAllSegmentsCtl, &QPushButton::clicked, this, [this] { DeselectAllSegmentsCtlClick(); });
     connect(toolpathListCtl, &QListWidget::itemDoubleClicked, this, [this] { toolpathListCtlDblClick(); });
+    connect(CheckProgramCtl, &QPushButton::clicked, this, [this] { CheckProgramCtlClick(); });
     connect(VelmoraCtl, &QPushButton::clicked, this, [this] { TestWarp1CtlClick(); });
     connect(AbortCtl, &QPushButton::clicked, this, [this] { AbortCtlClick(); });
     connect(ParseCtl, &QPushButton::clicked, this, [this] { ParseCtlClick(); });
@@ -301,7 +306,8 @@ void TForm1::SetStatusText(const QString& text) {
 void TForm1::SetRunActive(bool active) {
     RunActive_ = active;
     for (QWidget* command : std::initializer_list<QWidget*>{
-             LoadSourceCtl, ResyncSegmentsCtl, SelectAllSegmentsCtl, DeselectAllSegmentsCtl, toolpathListCtl,
+             LoadSourceCtl, ResyncSegmentsCtl, SelectAllSegmentsCtl, DeselectAllSegmentsCtl, CheckProgramCtl,
+             toolpathListCtl,
              SaveWarpedGCodeCtl, TabSheet2, WarpDefBox, AccuracyCtl, WarpThresholdCtl, PassesCtl, SkewCtl,
              VerboseCtl, AutosaveCtl, VelmoraCtl}) {
         command->setEnabled(!active);

@@ -3,13 +3,13 @@
 // comes back; the warp itself, the models, the segment scan and the file formats all live in the
 // core library.
 //
-// The window owns the model registry, the warp engine (settings and the modal position, kept from
-// run to run), the segment table as last scanned, the source and autosave file names and the
+// The window owns the model registry, the warp engine (its settings), the segment table as last scanned, the source and autosave file names and the
 // abort flag. Program text is 8-bit and travels byte for byte between files and the two text
 // views. Dialogs and message boxes go through UserPrompts. At creation the window reads "skew="
 // from the arguments (the program's parameters without its own path), lists the nine models,
-// shows the fourth and draws its profile. While a run lets user input through, every command but
-// Abort is disabled.
+// shows the fourth and draws its profile. Every scan also checks the program; the status line
+// then sums the check up and "Program Check ..." shows it whole. A program the check refuses is
+// not run. While a run lets user input through, every command but Abort is disabled.
 
 #include <QMainWindow>
 #include <QString>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/WarpEngine.h"
+#include "gcode/ProgramCheck.h"
 #include "gcode/SegmentScan.h"
 #include "models/ModelRegistry.h"
 #include "ui/UserPrompts.h"
@@ -49,6 +50,7 @@ class TForm1 : public QMainWindow {
     void SelectAllSegmentsCtlClick();
     void DeselectAllSegmentsCtlClick();
     void toolpathListCtlDblClick();
+    void CheckProgramCtlClick();
     void TestWarp1CtlClick();
     void AbortCtlClick();
     void ParseCtlClick();
@@ -87,6 +89,7 @@ class TForm1 : public QMainWindow {
     velmora::ModelRegistry Models_;
     velmora::WarpEngine Engine_;
     velmora::SegmentTable Segments_;
+    velmora::ProgramCheckReport Check_;  // the check of the text as last scanned
     QString SourceFileName_;
     QString AutosavePath_;
     QString TempOutputPath_;
@@ -102,6 +105,7 @@ class TForm1 : public QMainWindow {
     QPushButton* ResyncSegmentsCtl = nullptr;
     QPushButton* SelectAllSegmentsCtl = nullptr;
     QPushButton* DeselectAllSegmentsCtl = nullptr;
+    QPushButton* CheckProgramCtl = nullptr;
     QListWidget* toolpathListCtl = nullptr;
     QLabel* WarpedLineCountCtl = nullptr;
     QPlainTextEdit* WarpedZCtl = nullptr;

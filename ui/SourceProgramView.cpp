@@ -58,6 +58,9 @@ void TForm1::LoadSourceCtlClick() {
     SetStatusText(QStringLiteral("Loading completed"));
     ShowFileNames();
     WarpedZCtl->clear();
+    if (!failure) {
+        SetStatusText(Latin1Text(velmora::CheckSummary(Check_)));
+    }
 
     if (failure) {
         ReportError(*failure);
@@ -86,6 +89,11 @@ void TForm1::ShowFileNames() {
 
 void TForm1::ResyncSegmentsCtlClick() {
     ScanSegments();
+    SetStatusText(Latin1Text(velmora::CheckSummary(Check_)));
+}
+
+void TForm1::CheckProgramCtlClick() {
+    Prompts_->ShowMessage(this, Latin1Text(velmora::FormatCheckReport(Check_, "\r\n")));
 }
 
 void TForm1::SelectAllSegmentsCtlClick() {
@@ -98,7 +106,9 @@ void TForm1::DeselectAllSegmentsCtlClick() {
 
 void TForm1::ScanSegments() {
     toolpathListCtl->clear();
-    Segments_ = velmora::ScanSegments(ViewLines(*SourceGCodeCtl));
+    const std::vector<std::string> lines = ViewLines(*SourceGCodeCtl);
+    Segments_ = velmora::ScanSegments(lines);
+    Check_ = velmora::CheckProgram(lines, Segments_);
     for (const velmora::CodeSegment& segment : Segments_) {
         auto* item = new QListWidgetItem(Latin1Text(velmora::SegmentItemText(segment)));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

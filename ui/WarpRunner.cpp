@@ -48,6 +48,15 @@ void TForm1::TestWarp1CtlClick() {
     if (RunActive_) {
         return;
     }
+    // The program as it stands now (it may have been edited since the last scan) must be one the
+    // warp can follow; otherwise nothing is run and the output stays as it is.
+    const velmora::ProgramCheckReport check = velmora::CheckProgram(ViewLines(*SourceGCodeCtl), Segments_);
+    if (check.Refusal) {
+        SetStatusText(Latin1Text(velmora::CheckSummary(check)));
+        Prompts_->ShowError(this, QStringLiteral("Velmora cannot warp this program: ") +
+                                      Latin1Text(check.Refusal->Message()));
+        return;
+    }
     velmora::WarpResult result;
     {
         // Other commands come back as soon as the engine is done: the rest of the handler lets no

@@ -130,7 +130,7 @@ TEST_F(CliTest, OutputFileHoldsExactlyWhatStandardOutputShows) {
     EXPECT_EQ(toFile.Out, "");
     EXPECT_EQ(ReadFileBytes(Folder.File("out.ngc")), toStdout.Out);
     EXPECT_EQ(toFile.Err, toStdout.Err);
-    EXPECT_THAT(toFile.Err, StartsWith(std::to_string(SplitLines(toStdout.Out).size()) + " lines created\n"));
+    EXPECT_THAT(toFile.Err, HasSubstr("\n" + std::to_string(SplitLines(toStdout.Out).size()) + " lines created\n"));
 }
 
 TEST_F(CliTest, MistakesAreOneLineWithStatusTwoAndLeaveTheOutputAlone) {
@@ -193,6 +193,67 @@ TEST_F(CliTest, EveryCommandHasHelp) {
     }
 }
 
+// A program that needs an interpreter is refused: one message naming the file, the line and what
+// to do, exit status 3, and no output file, not even an existing one touched.
+TEST_F(CliTest, WarpRefusesAProgramItCannotFollow) {
+    WriteFileAtomically(Program, "(Cut)\r\nG0 X0 Y0 Z5\r\n#<depth> = -1\r\nG1 Z#<depth>\r\n");
+    const std::string output = Folder.File("out.ngc");
+    WriteFileAtomically(output, "keep me\r\n");
+    const auto result = Cli({"warp", Program, "-o", output});
+    EXPECT_EQ(result.ExitStatus, 3);
+    EXPECT_EQ(result.Err, "velmora-cli: " + Program +
+                              ": Velmora cannot warp this program: line 3 (#<depth> = -1): parameters and "
+                              "expressions (# and [ ]) need a G-code interpreter; expand the program with one "
+                              "first.\n");
+    EXPECT_EQ(ReadFileBytes(output), "keep me\r\n");
+    EXPECT_TRUE(Cli({"warp", Program}).Out.empty());
+}
+
+// What is kept or passed through as written is said on standard error; the output still comes.
+TEST_F(CliTest, WarpWarnsOfWhatItPassesThrough) {
+    WriteFileAtomically(Program, "(Cut)\r\nG28 G91 Z0\r\nG90\r\nG0 X1 Y1 Z1\r\nG1 Z-1\r\n");
+    const auto result = Cli({"warp", Program});
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_THAT(result.Err, HasSubstr("velmora-cli: warning: homing moves (G28, G30): 1, passed through "
+                                      "unchanged; the axes they move are unknown afterwards; line 2\n"));
+    EXPECT_THAT(SplitLines(result.Out), Contains("G28 G91 Z0"));
+}
+
+TEST_F(CliTest, CheckReportsWhatTheProgramHolds) {
+    struct Case {
+        std::string program;
+        int exitStatus;
+        std::vector<std::string> lines;  // expected among the report's lines
+    };
+    const Case cases[] = {
+        {"(Cut)\nG21 G90\nG0 X0 Y0 Z5\nG1 Z-1\nG2 X10 Y0 R5\nG3 X0 Y0 I-5 J0\nG53 G0 Z0\n",
+         0,
+         {"Lines: 8", "Segments: 2",
+          "Moves: 4 (straight 2, arcs with I/J 1, arcs with R 1, arcs in G18/G19 0, cycle holes 0)",
+          "Units: millimetres (G21); accuracy, threshold and model parameters are taken in these units",
+          "  machine-coordinate moves (G53): 1, passed through unchanged; the axes they move are unknown "
+          "afterwards; line 7",
+          "Result: the program can be warped"}},
+        {"(Cut)\nG20\nG0 X0 Y0 Z1\nG1 X1 Z-1\nG21\n",
+         3,
+         {"Refused: line 5 (G21): the units change after the first move; warp the inch and millimetre parts "
+          "as programs of their own."}},
+        {"(Cut)\nG0 X0 Y0 Z1\nO100 sub\n", 3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        WriteFileAtomically(Program, c.program);
+        const auto result = Cli({"check", Program});
+        EXPECT_EQ(result.ExitStatus, c.exitStatus) << result.Err;
+        const auto lines = SplitLines(result.Out);
+        EXPECT_EQ(lines.front(), "Program: " + Program);
+        for (const std::string& line : c.lines) {
+            EXPECT_THAT(lines, Contains(line));
+        }
+    }
+    EXPECT_EQ(Cli({"check", Folder.File("missing.ngc")}).ExitStatus, 2);
+}
+
 // Real programs from other people's CAM tools, each with settings that exercise it.
 TEST(CliRealProgramsTest, WarpsEveryProgramWithoutAComplaint) {
     struct Case {
@@ -200,7 +261,6 @@ TEST(CliRealProgramsTest, WarpsEveryProgramWithoutAComplaint) {
         std::vector<std::string> arguments;
     };
     const Case cases[] = {
-        {"heart.ngc", {"--model", "Elliptical Roundover", "--param", "X Radius=20", "--param", "Y Radius=20", "--skew", "3"}},
         {"bear.nc", {"--model", "Plane 1", "--passes", "2.5"}},
         {"flower_mold.nc", {"--model", "Elliptical Frame", "--accuracy", "0.05", "--threshold", "0.1"}},
         {"vcarve.ngc", {"--model", "Rectangular Edgeover", "--param", "Half Width in X=2", "--passes", "2"}},

@@ -52,7 +52,9 @@ TEST_F(SourceProgramTest, LoadShowsTheProgramItsSegmentsAndTheNames) {
     EXPECT_EQ(Window.Form->AutosavePath(), autosave);
     EXPECT_EQ(Window.Form->windowTitle(),
               QStringLiteral("Loaded from ") + fileName + QStringLiteral(", Save will be to ") + autosave);
-    EXPECT_EQ(Window.StatusText(), QStringLiteral("Loading completed"));
+    // The status line ends with the check of the loaded program.
+    EXPECT_TRUE(Window.StatusText().startsWith(QStringLiteral("Program check: 3 moves, 0 arcs, units not set; ")))
+        << Window.StatusText().toStdString();
     EXPECT_EQ(Window.Find<QLabel>("SrcLineCountCtl")->text(), QStringLiteral("5 Lines"));
     EXPECT_EQ(ViewBytesLines(*Source()),
               (std::vector<std::string>{LoadComment(fileName), "G0 Z5", "G1 X1", "(Pocket)", "G1 Y2"}));
@@ -205,6 +207,26 @@ TEST_F(SourceProgramTest, CancellingTheDialogChangesNothing) {
     EXPECT_EQ(Source()->toPlainText(), QStringLiteral("SourceGCodeCtl"));
     EXPECT_EQ(Output()->toPlainText(), QStringLiteral("WarpedGCodeCtl"));
     EXPECT_EQ(Window.Form->AutosavePath(), Window.Form->TempOutputPath());
+}
+
+// "Program Check ..." shows the whole report of the text as last scanned; a program the warp
+// cannot follow says so in the status line, naming the line.
+TEST_F(SourceProgramTest, TheCheckIsSummedUpAndShownOnDemand) {
+    Window.Load(Fixture(QStringLiteral("arcs.ngc"), "G21\nG0 X0 Y0 Z1\nG2 X10 Y0 R5\nG28 Z0\n"));
+    Window.Click("CheckProgramCtl");
+    ASSERT_EQ(Window.Script->Messages.size(), 1u);
+    const QString report = Window.Script->Messages[0];
+    EXPECT_TRUE(report.contains(QStringLiteral("Units: millimetres (G21)"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("\r\n  homing moves (G28, G30): 1, passed through unchanged; "
+                                               "the axes they move are unknown afterwards; line 4\r\n")))
+        << report.toStdString();
+    EXPECT_TRUE(report.endsWith(QStringLiteral("Result: the program can be warped\r\n")));
+
+    Source()->appendPlainText(QStringLiteral("G1 Z#1"));
+    Window.Click("ResyncSegmentsCtl");
+    EXPECT_EQ(Window.StatusText(),
+              QStringLiteral("Velmora cannot warp this program: line 5 (G1 Z#1): parameters and expressions "
+                             "(# and [ ]) need a G-code interpreter; expand the program with one first."));
 }
 
 TEST_F(SourceProgramTest, LoadingEmptiesTheOutputView) {

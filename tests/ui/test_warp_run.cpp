@@ -193,7 +193,7 @@ TEST_F(WarpRunTest, ScaleAndShiftOfAFourLineProgram) {
         "( Warp Threshold = 0.000 )",
         " ( G-code loaded from : " + NameBytes(input) + " )",
         "G0Z5.0000",
-        "G1Z-2.0000F100",
+        "G1Z-1.0000F100",  // X is unknown until the next line sets it: not warped
         "G1X10.0000Z-2.0000",
     };
     EXPECT_EQ(ViewBytesLines(*window.Find<QPlainTextEdit>("WarpedZCtl")), expected);
@@ -215,19 +215,34 @@ TEST_F(WarpRunTest, RightAfterStartUpOnlyTheHeaderIsWritten) {
               std::vector<QString>{QStringLiteral("Warped paths have a minimum Z of : 1000.000")});
 }
 
-TEST_F(WarpRunTest, TheModalPositionCarriesOverToTheNextRun) {
-    const QString input = Fixture(QStringLiteral("move.ngc"), "G1 X5 Z-1\n");
+TEST_F(WarpRunTest, EveryRunStartsAfresh) {
+    const QString input = Fixture(QStringLiteral("move.ngc"), "G1 X5 Z-1\nG1 X0\n");
     const TestWindow window;
     window.Load(input);
     window.Click("SelectAllSegmentsCtl");
     window.Click("VelmoraCtl");
     const std::string first = OutputBytes(window);
     EXPECT_TRUE(SameProgram(first, CliOutput(input, {})));
-    // The second run starts where the first ended, so its move has nothing left to cut.
     window.Click("VelmoraCtl");
-    const std::string second = OutputBytes(window);
-    EXPECT_NE(second, first);
-    EXPECT_LT(second.size(), first.size());
+    EXPECT_EQ(OutputBytes(window), first);
+}
+
+// A program the warp cannot follow is not run: a message names the line, and the output view
+// keeps what it held.
+TEST_F(WarpRunTest, ARefusedProgramIsNotRun) {
+    const QString input = Fixture(QStringLiteral("sub.ngc"), "G0 X0 Y0 Z1\nO100 call\nG1 Z-1\n");
+    const TestWindow window;
+    window.Load(input);
+    window.Click("SelectAllSegmentsCtl");
+    const std::string before = OutputBytes(window);
+    window.Click("VelmoraCtl");
+    ASSERT_EQ(window.Script->Errors.size(), 1u);
+    EXPECT_EQ(window.Script->Errors[0],
+              QStringLiteral("Velmora cannot warp this program: line 2 (O100 call): O-word subroutines and loops "
+                             "need a G-code interpreter; expand the program with one first."));
+    EXPECT_TRUE(window.Script->Messages.empty());
+    EXPECT_EQ(OutputBytes(window), before);
+    EXPECT_FALSE(window.Form->RunActive());
 }
 
 TEST_F(WarpRunTest, AbortKeepsThePartialOutputAndHoldsOtherCommandsOffMeanwhile) {

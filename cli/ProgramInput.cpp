@@ -1,0 +1,42 @@
+#include "cli/ProgramInput.h"
+
+#include <filesystem>
+
+#include "cli/CliError.h"
+#include "gcode/ProgramFile.h"
+
+namespace velmora::cli {
+namespace {
+
+// The name the load comment shows: the input made absolute by putting the current folder in
+// front of a relative name, and nothing else changed.
+std::string LoadedFileName(const std::string& input) {
+    if (!input.empty() && input.front() == '/') {
+        return input;
+    }
+    std::string folder = std::filesystem::current_path().string();
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    return folder + input;
+}
+
+}  // namespace
+
+ProgramInput LoadProgramInput(const std::string& input) {
+    ProgramInput program;
+    try {
+        program.Lines = ReadProgramFile(input);
+    } catch (const FileError& error) {
+        throw CliError(error.what());
+    }
+    program.Lines.insert(program.Lines.begin(), LoadCommentLine(LoadedFileName(input)));
+    program.Segments = ScanSegments(program.Lines);
+    return program;
+}
+
+std::string RefusalMessage(const std::string& input, const std::string& refusal) {
+    return input + ": Velmora cannot warp this program: " + refusal;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,216 @@
+#include "gcode/ProgramCheck.h"
+
+#include "gcode/LineCodec.h"
+#include "util/NumberFormat.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::size_t kShownLineLength = 80;
+
+// The lines the warp reads: those of the valid segments, in order, each once.
+std::vector<std::string_view> LinesToRead(const std::vector<std::string>& lines,
+                                          const SegmentTable& segments,
+                                          std::vector<std::int32_t>& indices) {
+    std::vector<std::string_view> read;
+    for (const CodeSegment& segment : segments) {
+        if (!segment.Valid) {
+            continue;
+        }
+        for (std::int32_t c = segment.FirstLine; c <= segment.LastLine; ++c) {
+            const bool inText = c >= 0 && static_cast<std::size_t>(c) < lines.size();
+            read.push_back(inText ? std::string_view(lines[static_cast<std::size_t>(c)]) : std::string_view());
+            indices.push_back(c);
+        }
+    }
+    return read;
+}
+
+std::string_view UnitsName(LengthUnits units) {
+    switch (units) {
+        case LengthUnits::Millimetres: return "millimetres (G21)";
+        case LengthUnits::Inches: return "inches (G20)";
+        case LengthUnits::NotSet: break;
+    }
+    return "not set by the program (the machine's own)";
+}
+
+void AppendCount(std::string& out, std::size_t count) { AppendInt(out, static_cast<std::int64_t>(count)); }
+
+}  // namespace
+
+std::string ShownLine(std::string_view text) {
+    std::string shown(text.substr(0, kShownLineLength));
+    if (text.size() > kShownLineLength) {
+        shown += "...";
+    }
+    return shown;
+}
+
+std::string ProgramRefusal::Message() const {
+    std::string message = "line ";
+    AppendInt(message, Line);
+    message += " (";
+    message += ShownLine(LineText);
+    message += "): ";
+    message += Reason;
+    message += '.';
+    return message;
+}
+
+ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const SegmentTable& segments) {
+    ProgramCheckReport report;
+    std::vector<std::int32_t> indices;
+    const std::vector<std::string_view> read = LinesToRead(lines, segments, indices);
+    for (const CodeSegment& segment : segments) {
+        report.Segments += segment.Valid ? 1 : 0;
+    }
+    report.AxesSet = AxesSetByProgram(read);
+
+    std::array<ConstructUse, static_cast<std::size_t>(Construct::Count_)> uses;
+    ProgramReader reader(report.AxesSet);
+    ParsedLine line;
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        ParseGCodeLine(read[k], line);
+        const LineReading reading = reader.Read(line);
+        ++report.Lines;
+        if (reading.Kind == LineKind::Refused) {
+            report.Refusal = ProgramRefusal{indices[k], std::string(read[k]), reading.Problem};
+            break;
+        }
+        for (const Construct construct : reading.Constructs) {
+            ConstructUse& use = uses[static_cast<std::size_t>(construct)];
+            use.Kind = construct;
+            ++use.Count;
+            if (use.FirstLines.size() < kLinesShownPerConstruct) {
+                use.FirstLines.push_back(indices[k]);
+            }
+        }
+        switch (reading.Kind) {
+            case LineKind::Straight:
+                ++report.StraightMoves;
+                break;
+            case LineKind::Arc:
+                if (reading.Plane != ArcPlane::XY) {
+                    ++report.ArcsOtherPlane;
+                } else if (line.Letters.find('R') != std::string::npos) {
+                    ++report.ArcsR;
+                } else {
+                    ++report.ArcsIJ;
+                }
+                break;
+            case LineKind::CycleHole:
+                ++report.CycleHoles;
+                break;
+            default:
+                break;
+        }
+        if (reading.Kind == LineKind::Straight || reading.Kind == LineKind::Arc ||
+            reading.Kind == LineKind::CycleHole || reading.Kind == LineKind::KeptMove) {
+            ++report.Moves;
+        }
+        if (report.Units == LengthUnits::NotSet) {
+            report.Units = reader.State().Units;
+        }
+    }
+    for (const ConstructUse& use : uses) {
+        if (use.Count > 0) {
+            report.Constructs.push_back(use);
+        }
+    }
+    return report;
+}
+
+std::string FormatCheckReport(const ProgramCheckReport& report, std::string_view lineEnd) {
+    std::string out;
+    auto line = [&out, lineEnd](std::string_view text) {
+        out += text;
+        out += lineEnd;
+    };
+    std::string text = "Lines: ";
+    AppendCount(text, report.Lines);
+    line(text);
+    text = "Segments: ";
+    AppendCount(text, report.Segments);
+    line(text);
+    text = "Moves: ";
+    AppendCount(text, report.Moves);
+    text += " (straight ";
+    AppendCount(text, report.StraightMoves);
+    text += ", arcs with I/J ";
+    AppendCount(text, report.ArcsIJ);
+    text += ", arcs with R ";
+    AppendCount(text, report.ArcsR);
+    text += ", arcs in G18/G19 ";
+    AppendCount(text, report.ArcsOtherPlane);
+    text += ", cycle holes ";
+    AppendCount(text, report.CycleHoles);
+    text += ')';
+    line(text);
+    text = "Units: ";
+    text += UnitsName(report.Units);
+    text += "; accuracy, threshold and model parameters are taken in these units";
+    line(text);
+    if (!report.Constructs.empty()) {
+        line("Constructs:");
+    }
+    for (const ConstructUse& use : report.Constructs) {
+        line("  " + DescribeConstructUse(use));
+    }
+    if (report.Refusal) {
+        line("Refused: " + report.Refusal->Message());
+    } else {
+        line("Result: the program can be warped");
+    }
+    return out;
+}
+
+std::string DescribeConstructUse(const ConstructUse& use) {
+    std::string text(ConstructName(use.Kind));
+    text += ": ";
+    AppendCount(text, use.Count);
+    text += ", ";
+    text += ConstructTreatment(use.Kind);
+    text += "; line";
+    text += use.FirstLines.size() > 1 ? "s " : " ";
+    for (std::size_t k = 0; k < use.FirstLines.size(); ++k) {
+        if (k > 0) {
+            text += ", ";
+        }
+        AppendInt(text, use.FirstLines[k]);
+    }
+    if (use.Count > use.FirstLines.size()) {
+        text += ", ...";
+    }
+    return text;
+}
+
+bool IsWarped(Construct construct) { return ConstructTreatment(construct).rfind("warped", 0) == 0; }
+
+std::string CheckSummary(const ProgramCheckReport& report) {
+    if (report.Refusal) {
+        return "Velmora cannot warp this program: " + report.Refusal->Message();
+    }
+    std::string text = "Program check: ";
+    AppendCount(text, report.Moves);
+    text += " moves, ";
+    AppendCount(text, report.ArcsIJ + report.ArcsR + report.ArcsOtherPlane);
+    text += " arcs, units ";
+    text += report.Units == LengthUnits::Inches        ? "inches"
+            : report.Units == LengthUnits::Millimetres ? "millimetres"
+                                                       : "not set";
+    std::size_t passedThrough = 0;
+    for (const ConstructUse& use : report.Constructs) {
+        if (!IsWarped(use.Kind)) {
+            passedThrough += use.Count;
+        }
+    }
+    if (passedThrough > 0) {
+        text += "; ";
+        AppendCount(text, passedThrough);
+        text += " lines kept or passed through as written (see the check report)";
+    }
+    return text;
+}
+
+}  // namespace velmora

@@ -1,0 +1,73 @@
+#pragma once
+// The check of a whole program before it is warped: what it holds, what the warp does with each
+// construct, and whether it refuses the program (naming the first line it cannot follow).
+//
+// The check reads the lines of the valid segments once, in order, with the same reader the warp
+// uses (gcode/ProgramReader.h). Line numbers are line indices of the text as given: for a loaded
+// program, whose line 0 is the load comment, they are the file's own line numbers.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gcode/ModalState.h"
+#include "gcode/ProgramReader.h"
+#include "gcode/SegmentScan.h"
+
+namespace velmora {
+
+struct ConstructUse {
+    Construct Kind = Construct::StraightMove;
+    std::size_t Count = 0;
+    std::vector<std::int32_t> FirstLines;  // the first few lines that hold it
+};
+
+struct ProgramRefusal {
+    std::int32_t Line = 0;
+    std::string LineText;
+    std::string Reason;
+
+    // "line <n> (<text>): <reason>."
+    std::string Message() const;
+};
+
+struct ProgramCheckReport {
+    std::size_t Lines = 0;      // lines read (those of the valid segments)
+    std::size_t Segments = 0;
+    std::size_t Moves = 0;      // straight moves, arcs and cycle holes
+    std::size_t StraightMoves = 0;
+    std::size_t ArcsIJ = 0;
+    std::size_t ArcsR = 0;
+    std::size_t ArcsOtherPlane = 0;
+    std::size_t CycleHoles = 0;
+    LengthUnits Units = LengthUnits::NotSet;
+    std::array<bool, 3> AxesSet{};  // X, Y, Z set somewhere by the program
+    std::vector<ConstructUse> Constructs;  // those found, in a fixed order
+    std::optional<ProgramRefusal> Refusal;
+
+    bool CanWarp() const { return !Refusal.has_value(); }
+};
+
+inline constexpr std::size_t kLinesShownPerConstruct = 5;
+
+ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const SegmentTable& segments);
+
+// The report as text, one item a line, each line ended by `lineEnd`.
+std::string FormatCheckReport(const ProgramCheckReport& report, std::string_view lineEnd = "\n");
+
+// "<construct>: <count>, <what the warp does>; lines <first few>".
+std::string DescribeConstructUse(const ConstructUse& use);
+
+// The warp follows this construct with the surface (rather than keeping or passing it through).
+bool IsWarped(Construct construct);
+
+// One line for a status bar: the moves, the units and what is passed through or refused.
+std::string CheckSummary(const ProgramCheckReport& report);
+
+// The text a source line shows in reports: the line as it stands, cut at 80 characters.
+std::string ShownLine(std::string_view text);
+
+}  // namespace velmora

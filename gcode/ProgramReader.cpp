@@ -1,0 +1,637 @@
+#include "gcode/ProgramReader.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <optional>
+
+#include "gcode/LineCodec.h"
+#include "util/NumberFormat.h"
+
+namespace velmora {
+namespace {
+
+constexpr char kAxisLetters[3] = {'X', 'Y', 'Z'};
+constexpr char kOffsetLetters[3] = {'I', 'J', 'K'};
+
+// How far a radius may fall short of half the chord and still be taken as a half circle: the
+// rounding of a CAM system's four decimals.
+constexpr long double kRadiusTolerance = 0.0005L;
+
+bool IsComment(char c) { return c == '(' || c == ';'; }
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The G or M number of a word in tenths (G38.2 is 382), when the word holds a number with at most
+// one decimal.
+std::optional<int> CodeInTenths(std::string_view text) {
+    long double value = 0.0L;
+    if (!ReadGCodeDecimal(Trimmed(text), value) || !(std::fabs(value) < 100000.0L)) {
+        return std::nullopt;
+    }
+    const long double tenths = std::nearbyint(value * 10.0L);
+    if (std::fabs(value * 10.0L - tenths) > 1e-6L) {
+        return std::nullopt;
+    }
+    return static_cast<int>(tenths);
+}
+
+std::string CodeText(char letter, int tenths) {
+    std::string text(1, letter);
+    AppendInt(text, tenths / 10);
+    if (tenths % 10 != 0) {
+        text += '.';
+        AppendInt(text, tenths % 10);
+    }
+    return text;
+}
+
+bool IsMotionCode(int code) {
+    return code == 0 || code == 10 || code == 20 || code == 30 || code == 800 || code == 730 ||
+           (code >= 810 && code <= 890 && code % 10 == 0) || (code >= 382 && code <= 385) ||
+           code == 50 || code == 51 || code == 52 || code == 53 || code == 330 || code == 331 ||
+           code == 760;
+}
+
+// Plane axes (first, second) and the axis across the plane, by axis index.
+struct PlaneAxes {
+    int U;
+    int V;
+    int W;
+};
+
+PlaneAxes AxesOf(ArcPlane plane) {
+    switch (plane) {
+        case ArcPlane::ZX:
+            return {kAxisZ, kAxisX, kAxisY};
+        case ArcPlane::YZ:
+            return {kAxisY, kAxisZ, kAxisX};
+        case ArcPlane::XY:
+        default:
+            return {kAxisX, kAxisY, kAxisZ};
+    }
+}
+
+// The words of one line that the reader looks at, read once.
+struct LineWords {
+    std::array<std::optional<long double>, 3> Axis;    // X, Y, Z
+    std::array<std::optional<long double>, 3> Offset;  // I, J, K
+    std::optional<long double> R;
+    std::vector<std::pair<int, std::size_t>> GCodes;   // code in tenths, word index
+    bool OtherAxes = false;
+    bool WordsNotRepeated = false;
+};
+
+class LineRefused {
+public:
+    explicit LineRefused(std::string why) : Why(std::move(why)) {}
+    std::string Why;
+};
+
+std::optional<long double> ReadValueWord(const ParsedLine& line, char letter, bool axis) {
+    std::optional<long double> value;
+    for (std::size_t k = 0; k < line.Letters.size(); ++k) {
+        if (line.Letters[k] != letter) {
+            continue;
+        }
+        if (value) {
+            throw LineRefused(std::string("the word ") + letter +
+                              " stands twice in the line; a machine would refuse it");
+        }
+        long double number = 0.0L;
+        if (!ReadGCodeDecimal(Trimmed(line.WordText[k]), number)) {
+            throw LineRefused(std::string("the word ") + letter + " has no number Velmora can read");
+        }
+        if (axis && !(std::fabs(number) <= static_cast<long double>(DBL_MAX))) {
+            throw LineRefused(std::string("the number of ") + letter + " is beyond any machine's reach");
+        }
+        value = number;
+    }
+    return value;
+}
+
+LineWords ReadWords(const ParsedLine& line) {
+    LineWords words;
+    for (std::size_t k = 0; k < line.Letters.size(); ++k) {
+        const char c = line.Letters[k];
+        if (IsComment(c)) {
+            continue;
+        }
+        const std::string& text = line.WordText[k];
+        if (c == '#' || c == '[' || c == ']' || text.find_first_of("#[]") != std::string::npos) {
+            throw LineRefused(
+                "parameters and expressions (# and [ ]) need a G-code interpreter; expand the program "
+                "with one first");
+        }
+        if (c == 'O') {
+            throw LineRefused(
+                "O-word subroutines and loops need a G-code interpreter; expand the program with one "
+                "first");
+        }
+        switch (c) {
+            case 'G': {
+                const std::optional<int> code = CodeInTenths(text);
+                if (!code) {
+                    throw LineRefused("a G word without a number Velmora can read");
+                }
+                words.GCodes.emplace_back(*code, k);
+                break;
+            }
+            case 'M': {
+                const std::optional<int> code = CodeInTenths(text);
+                // Spindle and coolant words may stand on every step; any other M word (a stop, a
+                // tool change, the program's end...) must happen once.
+                if (!code || !(*code == 30 || *code == 40 || *code == 50 || *code == 70 ||
+                               *code == 80 || *code == 90)) {
+                    words.WordsNotRepeated = true;
+                }
+                break;
+            }
+            case 'A':
+            case 'B':
+            case 'C':
+            case 'U':
+            case 'V':
+            case 'W':
+            case 'E':
+                words.OtherAxes = true;
+                break;
+            default:
+                break;
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        words.Axis[a] = ReadValueWord(line, kAxisLetters[a], true);
+        words.Offset[a] = ReadValueWord(line, kOffsetLetters[a], true);
+    }
+    words.R = ReadValueWord(line, 'R', true);
+    return words;
+}
+
+std::optional<long double> FirstValue(const ParsedLine& line, char letter) {
+    const std::size_t at = line.Letters.find(letter);
+    long double value = 0.0L;
+    if (at == std::string::npos || !ReadGCodeDecimal(Trimmed(line.WordText[at]), value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void Note(LineReading& reading, Construct construct) {
+    if (std::find(reading.Constructs.begin(), reading.Constructs.end(), construct) ==
+        reading.Constructs.end()) {
+        reading.Constructs.push_back(construct);
+    }
+}
+
+}  // namespace
+
+ProgramReader::ProgramReader(const std::array<bool, 3>& axesSet) : AxesSet_(axesSet) {
+    for (int a = 0; a < 3; ++a) {
+        State_.Position.Known[a] = !axesSet[a];
+    }
+}
+
+LineReading ProgramReader::Read(const ParsedLine& line) {
+    LineReading reading;
+    reading.Start = State_.Position;
+    reading.Motion = State_.Motion;
+    try {
+        const LineWords words = ReadWords(line);
+        AxisPosition& position = State_.Position;
+        bool anyAxis = false;
+        for (int a = 0; a < 3; ++a) {
+            reading.Named[a] = words.Axis[a].has_value();
+            anyAxis = anyAxis || reading.Named[a];
+        }
+
+        // 1. The modal words, in the order a machine applies them: plane, units, compensation,
+        //    tool length, coordinate system, distance modes, retract mode. All come before the
+        //    line's own motion.
+        int motionCode = -1;
+        std::size_t motionIndex = 0;
+        bool machineMove = false;     // the line moves the machine outside the work coordinates
+        std::array<bool, 3> madeUnknown{};
+        bool toolLength = false;
+        bool happensOnce = words.WordsNotRepeated;
+        for (const auto& [code, index] : words.GCodes) {
+            if (IsMotionCode(code)) {
+                if (motionCode >= 0) {
+                    throw LineRefused("two motion words in one line; a machine would refuse it");
+                }
+                motionCode = code;
+                motionIndex = index;
+                continue;
+            }
+            switch (code) {
+                case 170: State_.Plane = ArcPlane::XY; break;
+                case 180: State_.Plane = ArcPlane::ZX; break;
+                case 190: State_.Plane = ArcPlane::YZ; break;
+                case 200:
+                case 210: {
+                    const LengthUnits units = code == 200 ? LengthUnits::Inches : LengthUnits::Millimetres;
+                    if (MoveSeen_ && State_.Units != units) {
+                        throw LineRefused(
+                            "the units change after the first move; warp the inch and millimetre "
+                            "parts as programs of their own");
+                    }
+                    State_.Units = units;
+                    break;
+                }
+                case 900: State_.Incremental = false; break;
+                case 910: State_.Incremental = true; break;
+                case 901: State_.AbsoluteArcCentre = true; break;
+                case 911: State_.AbsoluteArcCentre = false; break;
+                case 980: State_.RetractToR = false; break;
+                case 990: State_.RetractToR = true; break;
+                case 930:
+                    throw LineRefused(
+                        "inverse-time feed (G93) needs a feed on every step; Velmora cannot cut such "
+                        "moves into steps");
+                case 940:
+                case 950:
+                case 400:
+                case 610:
+                case 611:
+                case 640:
+                case 150:
+                case 690:
+                case 500:
+                case 970:
+                case 960:
+                case 90:    // exact stop, this line only
+                case 281:   // store the position: nothing moves
+                case 301:
+                    break;
+                case 410:
+                case 411:
+                case 420:
+                case 421:
+                    Note(reading, Construct::CutterCompensation);
+                    happensOnce = true;  // compensation is turned on once, not on every step
+                    break;
+                case 40:
+                    happensOnce = true;  // a dwell
+                    break;
+                case 430:
+                case 431:
+                case 432:
+                case 490:
+                    toolLength = true;
+                    Note(reading, Construct::ToolLengthOffset);
+                    break;
+                case 540: case 550: case 560: case 570: case 580: case 590:
+                case 591: case 592: case 593:
+                    // Another work coordinate system: the same place has other coordinates now.
+                    madeUnknown = {true, true, true};
+                    Note(reading, Construct::WorkCoordinateSystem);
+                    break;
+                case 100:
+                case 920:
+                case 520:
+                    reading.SetsPosition = code != 100;
+                    machineMove = true;
+                    Note(reading, Construct::OffsetSetting);
+                    for (int a = 0; a < 3; ++a) {
+                        madeUnknown[a] = madeUnknown[a] || reading.Named[a];
+                    }
+                    break;
+                case 921:
+                case 922:
+                case 923:
+                    machineMove = true;
+                    Note(reading, Construct::OffsetSetting);
+                    madeUnknown = {true, true, true};
+                    break;
+                case 280:
+                case 300:
+                    machineMove = true;
+                    Note(reading, Construct::Homing);
+                    madeUnknown = {true, true, true};
+                    break;
+                case 530:
+                    machineMove = true;
+                    Note(reading, Construct::MachineCoordinates);
+                    for (int a = 0; a < 3; ++a) {
+                        madeUnknown[a] = madeUnknown[a] || reading.Named[a];
+                    }
+                    break;
+                default:
+                    throw LineRefused(CodeText('G', code) +
+                                      " changes how the machine reads coordinates or moves in a way "
+                                      "Velmora cannot follow");
+            }
+        }
+        if (toolLength) {
+            if (anyAxis) {
+                machineMove = true;
+                for (int a = 0; a < 3; ++a) {
+                    madeUnknown[a] = madeUnknown[a] || reading.Named[a];
+                }
+            } else {
+                madeUnknown[kAxisZ] = true;  // the controlled point moves along the tool
+            }
+        }
+
+        // 2. The line's own motion word sets the motion mode.
+        if (motionCode >= 0) {
+            reading.MotionWord = static_cast<int>(motionIndex);
+            const MotionMode before = State_.Motion;
+            switch (motionCode) {
+                case 0: State_.Motion = MotionMode::Rapid; break;
+                case 10: State_.Motion = MotionMode::Linear; break;
+                case 20: State_.Motion = MotionMode::Clockwise; break;
+                case 30: State_.Motion = MotionMode::CounterClockwise; break;
+                case 800: State_.Motion = MotionMode::None; break;
+                case 382: case 383: case 384: case 385:
+                    State_.Motion = MotionMode::Probe;
+                    Note(reading, Construct::Probing);
+                    break;
+                case 730: case 810: case 820: case 830: case 840: case 850: case 860: case 870:
+                case 880: case 890:
+                    State_.Motion = MotionMode::Cycle;
+                    State_.CycleCode = motionCode / 10;
+                    if (before != MotionMode::Cycle) {
+                        State_.CycleStartZ = position.Value[kAxisZ];
+                        State_.CycleStartZKnown = position.Known[kAxisZ];
+                    }
+                    break;
+                default:
+                    throw LineRefused(CodeText('G', motionCode) +
+                                      " is a motion Velmora cannot follow (splines, threading or "
+                                      "synchronised moves)");
+            }
+        }
+        reading.Motion = State_.Motion;
+
+        // 3. Lines that move the machine in their own way pass through; the axes they move are
+        //    unknown afterwards.
+        if (machineMove || (anyAxis && State_.Motion == MotionMode::Probe)) {
+            reading.Kind = LineKind::MachineMove;
+            for (int a = 0; a < 3; ++a) {
+                if ((madeUnknown[a] || (State_.Motion == MotionMode::Probe && reading.Named[a])) &&
+                    AxesSet_[a]) {
+                    position.Known[a] = false;
+                }
+            }
+            reading.TargetKnown = position.Known;
+            for (int a = 0; a < 3; ++a) {
+                reading.Target[a] = position.Value[a];
+            }
+            return reading;
+        }
+        for (int a = 0; a < 3; ++a) {
+            if (madeUnknown[a] && AxesSet_[a]) {
+                position.Known[a] = false;
+            }
+        }
+        reading.Start = position;
+
+        if (!anyAxis) {
+            reading.Kind = LineKind::NoMotion;
+            reading.Target = {position.Value[0], position.Value[1], position.Value[2]};
+            reading.TargetKnown = position.Known;
+            return reading;
+        }
+
+        // 4. The target: absolute words as they stand, increments added to a known start.
+        if (State_.Incremental) {
+            Note(reading, Construct::Incremental);
+        }
+        for (int a = 0; a < 3; ++a) {
+            const long double start = position.Value[a];
+            if (!words.Axis[a]) {
+                reading.Target[a] = start;
+                reading.TargetKnown[a] = position.Known[a];
+            } else if (State_.Incremental) {
+                reading.Target[a] = start + *words.Axis[a];
+                reading.TargetKnown[a] = position.Known[a];
+            } else {
+                reading.Target[a] = *words.Axis[a];
+                reading.TargetKnown[a] = true;
+            }
+        }
+
+        // 5. The kind of move.
+        switch (State_.Motion) {
+            case MotionMode::Clockwise:
+            case MotionMode::CounterClockwise: {
+                reading.Kind = LineKind::Arc;
+                reading.Clockwise = State_.Motion == MotionMode::Clockwise;
+                reading.Plane = State_.Plane;
+                if (motionCode < 0) {
+                    Note(reading, Construct::ModalMotion);
+                }
+                const PlaneAxes axes = AxesOf(State_.Plane);
+                if (State_.Plane != ArcPlane::XY) {
+                    Note(reading, Construct::ArcOtherPlane);
+                }
+                const bool hasOffset = words.Offset[axes.U] || words.Offset[axes.V];
+                if (FirstValue(line, 'P') && *FirstValue(line, 'P') != 1.0L) {
+                    throw LineRefused("an arc of several turns (P) is not one Velmora can follow");
+                }
+                if (hasOffset && words.R) {
+                    throw LineRefused("an arc with both a radius (R) and a centre (I, J, K)");
+                }
+                if (!hasOffset && !words.R) {
+                    throw LineRefused("an arc without a centre (I, J, K) or a radius (R)");
+                }
+                const bool startKnown = position.Known[axes.U] && position.Known[axes.V];
+                const long double su = position.Value[axes.U];
+                const long double sv = position.Value[axes.V];
+                if (hasOffset) {
+                    if (State_.AbsoluteArcCentre) {
+                        Note(reading, Construct::ArcAbsoluteCentre);
+                        if (!words.Offset[axes.U] || !words.Offset[axes.V]) {
+                            throw LineRefused("an arc with an absolute centre (G90.1) needs both of its "
+                                              "centre words");
+                        }
+                        reading.Centre[axes.U] = *words.Offset[axes.U] - su;
+                        reading.Centre[axes.V] = *words.Offset[axes.V] - sv;
+                    } else {
+                        Note(reading, Construct::ArcIJ);
+                        reading.Centre[axes.U] = words.Offset[axes.U].value_or(0.0L);
+                        reading.Centre[axes.V] = words.Offset[axes.V].value_or(0.0L);
+                    }
+                } else {
+                    Note(reading, Construct::ArcR);
+                    if (startKnown && reading.TargetKnown[axes.U] && reading.TargetKnown[axes.V]) {
+                        const long double du = reading.Target[axes.U] - su;
+                        const long double dv = reading.Target[axes.V] - sv;
+                        const long double chord = std::sqrt(du * du + dv * dv);
+                        const long double radius = std::fabs(*words.R);
+                        if (!(chord > 1e-9L)) {
+                            throw LineRefused("an arc given by its radius (R) that ends where it starts");
+                        }
+                        const long double half = chord / 2.0L;
+                        if (radius < half - kRadiusTolerance) {
+                            throw LineRefused("the radius R is too small for the arc's chord");
+                        }
+                        const long double h = radius > half ? std::sqrt(radius * radius - half * half) : 0.0L;
+                        // The centre lies left of the chord for a short counter-clockwise arc and a
+                        // long clockwise one, right of it otherwise.
+                        const bool left = reading.Clockwise == (*words.R < 0.0L);
+                        const long double side = left ? 1.0L : -1.0L;
+                        const long double midU = su + du / 2.0L;
+                        const long double midV = sv + dv / 2.0L;
+                        reading.Centre[axes.U] = midU + side * h * (-dv / chord) - su;
+                        reading.Centre[axes.V] = midV + side * h * (du / chord) - sv;
+                    }
+                }
+                break;
+            }
+            case MotionMode::Cycle: {
+                Note(reading, Construct::CannedCycle);
+                if (State_.Incremental) {
+                    throw LineRefused("an incremental canned cycle (G91) is not one Velmora can warp");
+                }
+                if (State_.Plane != ArcPlane::XY) {
+                    throw LineRefused("a canned cycle outside the X-Y plane is not one Velmora can warp");
+                }
+                if (words.R) {
+                    State_.CycleR = *words.R;
+                    State_.CycleRKnown = true;
+                }
+                if (words.Axis[kAxisZ]) {
+                    State_.CycleZ = *words.Axis[kAxisZ];
+                    State_.CycleZKnown = true;
+                }
+                if (!State_.CycleRKnown || !State_.CycleZKnown) {
+                    throw LineRefused("a canned cycle without its Z or R");
+                }
+                reading.Kind = LineKind::CycleHole;
+                reading.HoleZ = State_.CycleZ;
+                reading.HoleR = State_.CycleR;
+                // After the hole the tool waits at R (G99) or back at the level where the cycles
+                // began, when that is higher (G98).
+                reading.Target[kAxisZ] = State_.CycleR;
+                reading.TargetKnown[kAxisZ] = true;
+                if (!State_.RetractToR) {
+                    if (!State_.CycleStartZKnown) {
+                        reading.TargetKnown[kAxisZ] = false;
+                    } else if (State_.CycleStartZ > State_.CycleR) {
+                        reading.Target[kAxisZ] = State_.CycleStartZ;
+                    }
+                }
+                break;
+            }
+            case MotionMode::None:
+            case MotionMode::Rapid:
+            case MotionMode::Linear:
+            case MotionMode::Probe:
+            default:
+                reading.Kind = LineKind::Straight;
+                Note(reading, Construct::StraightMove);
+                break;
+        }
+        if ((reading.Kind == LineKind::Straight || reading.Kind == LineKind::Arc) &&
+            (words.OtherAxes || happensOnce)) {
+            Note(reading, words.OtherAxes ? Construct::OtherAxes : Construct::WordsNotRepeated);
+            reading.Kind = LineKind::KeptMove;
+        }
+        if (!reading.StartsKnown()) {
+            Note(reading, Construct::UnknownPosition);
+        }
+        if (State_.Units == LengthUnits::Inches) {
+            Note(reading, Construct::InchUnits);
+        }
+        MoveSeen_ = true;
+        for (int a = 0; a < 3; ++a) {
+            position.Known[a] = reading.TargetKnown[a];
+            if (reading.TargetKnown[a]) {
+                position.Value[a] = static_cast<double>(reading.Target[a]);
+            }
+        }
+    } catch (const LineRefused& refused) {
+        reading.Kind = LineKind::Refused;
+        reading.Problem = refused.Why;
+    }
+    return reading;
+}
+
+std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines) {
+    std::array<bool, 3> set{};
+    ProgramReader reader({false, false, false});
+    ParsedLine line;
+    for (const std::string_view text : lines) {
+        ParseGCodeLine(text, line);
+        const LineReading reading = reader.Read(line);
+        const bool moves = reading.Kind == LineKind::Straight || reading.Kind == LineKind::Arc ||
+                           reading.Kind == LineKind::CycleHole || reading.Kind == LineKind::KeptMove;
+        if (moves || reading.SetsPosition) {
+            for (int a = 0; a < 3; ++a) {
+                set[a] = set[a] || reading.Named[a];
+            }
+        }
+    }
+    return set;
+}
+
+std::string_view ConstructName(Construct construct) {
+    switch (construct) {
+        case Construct::StraightMove: return "straight moves (G0, G1)";
+        case Construct::ArcIJ: return "arcs with a centre (I, J, K)";
+        case Construct::ArcR: return "arcs with a radius (R)";
+        case Construct::ArcOtherPlane: return "arcs in the Z-X or Y-Z plane (G18, G19)";
+        case Construct::ArcAbsoluteCentre: return "arcs with absolute centres (G90.1)";
+        case Construct::ModalMotion: return "arcs continued without a motion word";
+        case Construct::Incremental: return "incremental moves (G91)";
+        case Construct::CannedCycle: return "canned cycle holes (G73, G81 to G89)";
+        case Construct::InchUnits: return "moves in inches (G20)";
+        case Construct::MachineCoordinates: return "machine-coordinate moves (G53)";
+        case Construct::Homing: return "homing moves (G28, G30)";
+        case Construct::Probing: return "probing moves (G38.x)";
+        case Construct::OffsetSetting: return "offset settings (G10, G92, G52)";
+        case Construct::ToolLengthOffset: return "tool length offsets (G43, G49)";
+        case Construct::WorkCoordinateSystem: return "work coordinate systems (G54 to G59.3)";
+        case Construct::UnknownPosition: return "moves from a position the program has not set";
+        case Construct::OtherAxes: return "moves with other axes (A, B, C, U, V, W, E)";
+        case Construct::WordsNotRepeated: return "moves with words that must happen once (M, G4, G41, G42)";
+        case Construct::CutterCompensation: return "cutter radius compensation (G41, G42)";
+        case Construct::Count_: break;
+    }
+    return "";
+}
+
+std::string_view ConstructTreatment(Construct construct) {
+    switch (construct) {
+        case Construct::StraightMove:
+        case Construct::ArcIJ:
+        case Construct::ArcR:
+        case Construct::ArcOtherPlane:
+        case Construct::ArcAbsoluteCentre:
+        case Construct::ModalMotion:
+        case Construct::Incremental:
+        case Construct::InchUnits:
+            return "warped";
+        case Construct::CannedCycle:
+            return "warped hole by hole (Z and R at the hole)";
+        case Construct::MachineCoordinates:
+        case Construct::Homing:
+        case Construct::Probing:
+        case Construct::OffsetSetting:
+            return "passed through unchanged; the axes they move are unknown afterwards";
+        case Construct::ToolLengthOffset:
+        case Construct::WorkCoordinateSystem:
+            return "kept; the axes they shift are unknown until the program sets them again";
+        case Construct::UnknownPosition:
+        case Construct::OtherAxes:
+        case Construct::WordsNotRepeated:
+            return "written as one line to its end point, not warped";
+        case Construct::CutterCompensation:
+            return "kept; the machine compensates the warped steps";
+        case Construct::Count_:
+            break;
+    }
+    return "";
+}
+
+}  // namespace velmora

@@ -1,0 +1,111 @@
+#pragma once
+// Reads a program line by line as the machine reads it and says, for each line, where it takes
+// the tool.
+//
+// The reader keeps the machine's modal state (gcode/ModalState.h) and classifies every line: no
+// motion; a straight move; an arc in any plane, with its centre worked out from I/J/K or R; one
+// hole of a canned cycle; a line that moves the machine outside the work coordinates (G53, G28,
+// G30, G38.x, G10, G92, G52, G43 with axis words), which makes the axes it moves unknown; a move
+// that has to stay one line as written (other axes, or words that must not be repeated on every
+// step); or a line it refuses, with the reason. Increments (G91) are turned into absolute targets.
+// An axis the program sets somewhere is unknown until the program first sets it; an axis it never
+// sets stays at 0 throughout. The reader never changes the line and never throws.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gcode/ModalState.h"
+#include "gcode/ParsedLine.h"
+
+namespace velmora {
+
+enum class LineKind {
+    NoMotion,     // nothing moves: no axis word
+    Straight,     // G0, G1, or axis words before any motion word
+    Arc,          // G2 or G3 in the active plane
+    CycleHole,    // one hole of a canned cycle, in absolute mode
+    MachineMove,  // moves the machine in another way: passed through verbatim
+    KeptMove,     // a move that stays one line as written
+    Refused,      // the program cannot be warped: Problem says why
+};
+
+// Things a program may hold that the check reports, with what the warp does with them.
+enum class Construct {
+    StraightMove,
+    ArcIJ,
+    ArcR,
+    ArcOtherPlane,
+    ArcAbsoluteCentre,
+    ModalMotion,
+    Incremental,
+    CannedCycle,
+    InchUnits,
+    MachineCoordinates,   // G53
+    Homing,               // G28, G30
+    Probing,              // G38.x
+    OffsetSetting,        // G10, G92, G92.x, G52
+    ToolLengthOffset,     // G43, G43.x, G49
+    WorkCoordinateSystem, // G54 to G59.3
+    UnknownPosition,      // a move that starts where the program has not said
+    OtherAxes,            // A, B, C, U, V, W or E on a move
+    WordsNotRepeated,     // M words, G4, G41/G42 on a move
+    CutterCompensation,   // G41, G42
+    Count_
+};
+
+struct LineReading {
+    LineKind Kind = LineKind::NoMotion;
+    std::string Problem;  // why the line is refused
+    std::vector<Construct> Constructs;
+
+    MotionMode Motion = MotionMode::None;  // the motion the line runs in
+    int MotionWord = -1;  // index in Letters of the line's own motion G word, -1 when modal
+
+    AxisPosition Start;                  // where the line starts
+    std::array<long double, 3> Target{}; // where it ends, absolute (valid where TargetKnown)
+    std::array<bool, 3> TargetKnown{};
+    std::array<bool, 3> Named{};         // the line has a word for this axis
+    bool SetsPosition = false;           // G92 or G52: the named axes are given new coordinates
+
+    // Arcs: the plane, the sweep and the centre (absolute, in X, Y, Z).
+    ArcPlane Plane = ArcPlane::XY;
+    bool Clockwise = false;
+    std::array<long double, 3> Centre{};
+
+    // Canned-cycle holes: the hole's bottom and retract level, absolute.
+    long double HoleZ = 0.0L;
+    long double HoleR = 0.0L;
+
+    bool StartsKnown() const { return Start.AllKnown(); }
+    bool EndsKnown() const { return TargetKnown[0] && TargetKnown[1] && TargetKnown[2]; }
+};
+
+class ProgramReader {
+public:
+    // axesSet[k]: the program sets axis k somewhere (see AxesSetByProgram); until it does, that
+    // axis is unknown. Axes it never sets are known at 0.
+    explicit ProgramReader(const std::array<bool, 3>& axesSet);
+
+    // Reads one parsed line and moves the modal state past it.
+    LineReading Read(const ParsedLine& line);
+
+    const ModalState& State() const { return State_; }
+
+private:
+    std::array<bool, 3> AxesSet_;
+    ModalState State_;
+    bool MoveSeen_ = false;
+};
+
+// Which of X, Y and Z the lines set by a move (of any kind) or by G92 and G52; a line that only
+// names an axis as an offset (G10) does not count.
+std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines);
+
+// The name a check report gives a construct, and what the warp does with it.
+std::string_view ConstructName(Construct construct);
+std::string_view ConstructTreatment(Construct construct);
+
+}  // namespace velmora
