@@ -103,6 +103,7 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
 }
 
 void AppendRebuiltLine(const ParsedLine& line, std::string& out) {
+    const std::size_t lineStart = out.size();  // out may already hold earlier lines
     bool gWritten = false;
     bool coordinatesWritten = false;
     for (std::size_t k = 0; k < line.Letters.size(); ++k) {
@@ -114,7 +115,7 @@ void AppendRebuiltLine(const ParsedLine& line, std::string& out) {
                 break;
             case ';':
                 // One blank between the words and the comment, none added where one stands.
-                if (!out.empty() && out.back() != ' ' && out.back() != '\t') {
+                if (out.size() > lineStart && out.back() != ' ' && out.back() != '\t') {
                     out += ' ';
                 }
                 out += ';';

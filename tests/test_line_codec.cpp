@@ -374,7 +374,7 @@ TEST(ParseGCodeLine, OverwritesAReusedRecordCompletely) {
 
 TEST(RebuildGCodeLine, LeavesTheRecordUnchanged) {
     const char* sources[] = {"N82120G1X4.5743Y5.1650Z-0.2937F100.0", "G90 G1 X1 Y2 X3 Z4",
-                             "G2 X1 Y1 I0.5 J0.5 F10 (c)", "M3"};
+                             "G2 X1 Y1 I0.5 J0.5 F10 (c)", "M3", "; a whole line of comment"};
     for (const char* source : sources) {
         SCOPED_TRACE(source);
         ParsedLine line = Parse(source);
@@ -383,9 +383,10 @@ TEST(RebuildGCodeLine, LeavesTheRecordUnchanged) {
         const std::string first = RebuildGCodeLine(line);
         ExpectIdentical(line, before);
         EXPECT_EQ(RebuildGCodeLine(line), first);  // and so gives the same text again
-        std::string appended = "prefix ";
+        // Appended behind earlier lines, the line reads as it does alone.
+        std::string appended = "an earlier line\r\n";
         AppendRebuiltLine(line, appended);
-        EXPECT_EQ(appended, "prefix " + first);
+        EXPECT_EQ(appended, "an earlier line\r\n" + first);
     }
 }
 
