@@ -268,6 +268,11 @@ private:
             count = WarpArcMove(Steps_, Context_, warpable, move, PassScale_);
             cutArc = true;
             SetMotion(line, reading, MotionMode::Linear);
+            // A whole circle may name no coordinate; its steps need a place to write theirs.
+            if (line.Letters.find_first_of("XYZ") == std::string::npos) {
+                std::size_t at = line.Letters.find_first_of("IJKR");
+                InsertWord(line, at == std::string::npos ? line.Letters.size() : at, 'X', "");
+            }
             // The steps are straight moves: no centre or radius word may stay on them.
             EraseWords(line, "IJKR");
             line.IInUse = false;

@@ -395,7 +395,12 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
         }
         reading.Start = position;
 
-        if (!anyAxis) {
+        // An arc that names only its centre is a whole circle back to where it starts.
+        const bool arcMode =
+            State_.Motion == MotionMode::Clockwise || State_.Motion == MotionMode::CounterClockwise;
+        const bool wholeCircle =
+            !anyAxis && arcMode && (words.Offset[0] || words.Offset[1] || words.Offset[2] || words.R);
+        if (!anyAxis && !wholeCircle) {
             reading.Kind = LineKind::NoMotion;
             reading.Target = {position.Value[0], position.Value[1], position.Value[2]};
             reading.TargetKnown = position.Known;
