@@ -4,8 +4,8 @@
 
 #include "cli/CliError.h"
 #include "cli/ModelChoice.h"
-#include "cli/ProgramInput.h"
 #include "cli/NumberOption.h"
+#include "cli/ProgramInput.h"
 #include "cli/SegmentChoice.h"
 #include "engine/SettingFields.h"
 #include "engine/WarpEngine.h"

@@ -16,8 +16,7 @@ using velmora::cli::CliError;
 using velmora::cli::kExitUsage;
 
 void AddModelOptions(CLI::App& command, std::string& model, std::vector<std::string>& params) {
-    command.add_option("--model", model, "Model by exact name or slot 0 to 8")
-        ->capture_default_str();
+    command.add_option("--model", model, "Model by exact name or slot 0 to 8")->capture_default_str();
     command
         .add_option("--param", params,
                     "Set one parameter by its exact label, e.g. --param \"X Radius=2.5\" (repeatable)")
@@ -52,8 +51,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     warpCommand->add_option("--passes", warp.Passes, "Passes, 1 to 100; a fraction adds a finishing pass")
         ->capture_default_str();
-    warpCommand->add_option("--skew", warp.Skew, "X-Y skew in degrees CCW, -45 to 45")
-        ->capture_default_str();
+    warpCommand->add_option("--skew", warp.Skew, "X-Y skew in degrees CCW, -45 to 45")->capture_default_str();
     warpCommand->add_option("--segments", warp.Segments, "Segments to warp: all, none or a list like 1,3-5")
         ->capture_default_str();
     bool quiet = false;
@@ -80,8 +78,10 @@ int main(int argc, char** argv) {
     checkCommand->add_option("INPUT", checkInput, "The G-code program to check")->required();
 
     if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
-        std::fprintf(stderr, "velmora-cli: unknown command \"%s\"; the commands are warp, check, parse, eval and models.\n",
-                     argv[1]);
+        std::fprintf(
+            stderr,
+            "velmora-cli: unknown command \"%s\"; the commands are warp, check, parse, eval and models.\n",
+            argv[1]);
         return kExitUsage;
     }
     try {

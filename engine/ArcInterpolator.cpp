@@ -31,9 +31,8 @@ PlaneAxes AxesOf(ArcPlane plane) {
 }
 
 int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const InterpolationContext& context,
-            bool selected, const std::array<long double, 3>& start,
-            const std::array<long double, 3>& target, long double offsetU, long double offsetV,
-            long double passScale) {
+            bool selected, const std::array<long double, 3>& start, const std::array<long double, 3>& target,
+            long double offsetU, long double offsetV, long double passScale) {
     const PlaneAxes axes = AxesOf(plane);
     const long double lastU = start[axes.U];
     const long double lastV = start[axes.V];
@@ -81,8 +80,7 @@ int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const Interpo
     const long double stepAngle = sweep / steps;
     std::array<long double, 3> point{};
     for (int j = 1; j <= steps; ++j) {
-        const long double a =
-            direction == Sweep::CounterClockwise ? a0 + j * stepAngle : a0 - j * stepAngle;
+        const long double a = direction == Sweep::CounterClockwise ? a0 + j * stepAngle : a0 - j * stepAngle;
         point[axes.U] = radius * std::cos(a) + centreU;
         point[axes.V] = radius * std::sin(a) + centreV;
         point[axes.W] = lastW + j * dW;
@@ -91,9 +89,8 @@ int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const Interpo
         const long double z = point[2];
         buffers.StepX[j] = x;
         buffers.StepY[j] = y;
-        buffers.StepZ[j] = (selected && z <= context.WarpThreshold)
-                               ? context.Model.EvaluateModel(x, y, z) * passScale
-                               : z;
+        buffers.StepZ[j] =
+            (selected && z <= context.WarpThreshold) ? context.Model.EvaluateModel(x, y, z) * passScale : z;
     }
     return steps;
 }
@@ -108,18 +105,16 @@ long double VectorAngle(long double x, long double y) {
     return angle;
 }
 
-int WarpCCWArc(StepBuffers& buffers, const InterpolationContext& context, bool selected,
-               long double lastX, long double lastY, long double lastZ, long double targetX,
-               long double targetY, long double targetZ, long double arcI, long double arcJ,
-               long double passScale) {
-    return WarpArc(Sweep::CounterClockwise, ArcPlane::XY, buffers, context, selected,
-                   {lastX, lastY, lastZ}, {targetX, targetY, targetZ}, arcI, arcJ, passScale);
+int WarpCCWArc(StepBuffers& buffers, const InterpolationContext& context, bool selected, long double lastX,
+               long double lastY, long double lastZ, long double targetX, long double targetY,
+               long double targetZ, long double arcI, long double arcJ, long double passScale) {
+    return WarpArc(Sweep::CounterClockwise, ArcPlane::XY, buffers, context, selected, {lastX, lastY, lastZ},
+                   {targetX, targetY, targetZ}, arcI, arcJ, passScale);
 }
 
-int WarpCWArc(StepBuffers& buffers, const InterpolationContext& context, bool selected,
-              long double lastX, long double lastY, long double lastZ, long double targetX,
-              long double targetY, long double targetZ, long double arcI, long double arcJ,
-              long double passScale) {
+int WarpCWArc(StepBuffers& buffers, const InterpolationContext& context, bool selected, long double lastX,
+              long double lastY, long double lastZ, long double targetX, long double targetY,
+              long double targetZ, long double arcI, long double arcJ, long double passScale) {
     return WarpArc(Sweep::Clockwise, ArcPlane::XY, buffers, context, selected, {lastX, lastY, lastZ},
                    {targetX, targetY, targetZ}, arcI, arcJ, passScale);
 }
@@ -128,12 +123,12 @@ int WarpCWArc(StepBuffers& buffers, const InterpolationContext& context, bool se
 
 namespace velmora {
 
-int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool selected,
-                const ArcMove& arc, long double passScale) {
+int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool selected, const ArcMove& arc,
+                long double passScale) {
     const PlaneAxes axes = AxesOf(arc.Plane);
-    return WarpArc(arc.Clockwise ? Sweep::Clockwise : Sweep::CounterClockwise, arc.Plane, buffers,
-                   context, selected, arc.Start, arc.Target, arc.CentreOffset[axes.U],
-                   arc.CentreOffset[axes.V], passScale);
+    return WarpArc(arc.Clockwise ? Sweep::Clockwise : Sweep::CounterClockwise, arc.Plane, buffers, context,
+                   selected, arc.Start, arc.Target, arc.CentreOffset[axes.U], arc.CentreOffset[axes.V],
+                   passScale);
 }
 
 }  // namespace velmora

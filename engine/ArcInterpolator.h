@@ -19,15 +19,13 @@ namespace velmora {
 // The angle of (x, y) counter-clockwise from +X, in radians from 0 to 2 pi.
 long double VectorAngle(long double x, long double y);
 
-int WarpCCWArc(StepBuffers& buffers, const InterpolationContext& context, bool selected,
-               long double lastX, long double lastY, long double lastZ, long double targetX,
-               long double targetY, long double targetZ, long double arcI, long double arcJ,
-               long double passScale);
+int WarpCCWArc(StepBuffers& buffers, const InterpolationContext& context, bool selected, long double lastX,
+               long double lastY, long double lastZ, long double targetX, long double targetY,
+               long double targetZ, long double arcI, long double arcJ, long double passScale);
 
-int WarpCWArc(StepBuffers& buffers, const InterpolationContext& context, bool selected,
-              long double lastX, long double lastY, long double lastZ, long double targetX,
-              long double targetY, long double targetZ, long double arcI, long double arcJ,
-              long double passScale);
+int WarpCWArc(StepBuffers& buffers, const InterpolationContext& context, bool selected, long double lastX,
+              long double lastY, long double lastZ, long double targetX, long double targetY,
+              long double targetZ, long double arcI, long double arcJ, long double passScale);
 
 // An arc in any plane, all in absolute X, Y, Z: the same cut as the X-Y arcs above, in the plane's
 // two axes (Z-X for G18, Y-Z for G19), with the axis across the plane moving evenly. The
@@ -40,7 +38,7 @@ struct ArcMove {
     std::array<long double, 3> CentreOffset{};
 };
 
-int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool selected,
-                const ArcMove& arc, long double passScale);
+int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool selected, const ArcMove& arc,
+                long double passScale);
 
 }  // namespace velmora

@@ -15,7 +15,7 @@
 namespace velmora {
 namespace {
 
-constexpr int kFirstLineNumber = 10;        // raised by 2 before each use: the first is 12
+constexpr int kFirstLineNumber = 10;           // raised by 2 before each use: the first is 12
 constexpr int kLinesPerProgressReport = 1000;  // reports come after 999 source lines
 
 const char* const kLinearMoveLabel = "< Linear move >";
@@ -55,10 +55,10 @@ void SetWord(ParsedLine& line, char letter, const std::string& value) {
 
 // The state of one run: what the segments, passes and lines share while the run lasts.
 class WarpRun {
-public:
+  public:
     WarpRun(const RunSettings& settings, StepBuffers& steps, const std::vector<std::string>& sourceLines,
-            const SegmentTable& segments, const std::vector<bool>& selected,
-            const ModelRegistry& model, const ProgressCallback& progress)
+            const SegmentTable& segments, const std::vector<bool>& selected, const ModelRegistry& model,
+            const ProgressCallback& progress)
         : Settings_(settings),
           Steps_(steps),
           SourceLines_(sourceLines),
@@ -93,11 +93,9 @@ public:
         return std::move(Result_);
     }
 
-private:
+  private:
     int RoughingPasses() const { return static_cast<int>(std::trunc(Settings_.Passes)); }
-    bool FinishingPassDue() const {
-        return Settings_.Passes - std::trunc(Settings_.Passes) > 0.005L;
-    }
+    bool FinishingPassDue() const { return Settings_.Passes - std::trunc(Settings_.Passes) > 0.005L; }
 
     // An estimate of the source lines the run reads, for the progress fraction.
     double CountLinesToRead() const {
@@ -226,7 +224,8 @@ private:
         }
         bool interpolated = false;
         if (!reading.StartsKnown() || reading.Kind == LineKind::KeptMove ||
-            (reading.Kind == LineKind::CycleHole && !(reading.TargetKnown[kAxisX] && reading.TargetKnown[kAxisY]))) {
+            (reading.Kind == LineKind::CycleHole &&
+             !(reading.TargetKnown[kAxisX] && reading.TargetKnown[kAxisY]))) {
             interpolated = WriteAsOneLine(text, selected, reading);
         } else if (reading.Kind == LineKind::CycleHole) {
             interpolated = WriteHole(text, selected, reading);
@@ -247,8 +246,7 @@ private:
         const long double targetX = reading.Target[kAxisX];
         const long double targetY = reading.Target[kAxisY];
         const long double targetZ = reading.Target[kAxisZ];
-        const bool reachesThreshold =
-            targetZ <= Settings_.WarpThreshold || lastZ <= Settings_.WarpThreshold;
+        const bool reachesThreshold = targetZ <= Settings_.WarpThreshold || lastZ <= Settings_.WarpThreshold;
         const bool arc = reading.Kind == LineKind::Arc;
         bool interpolated = false;
         bool cutArc = false;
@@ -285,8 +283,8 @@ private:
                 interpolated = true;
             }
         } else if (reachesThreshold && !arc) {
-            count = WarpLinearMove(Steps_, Context_, selected, lastX, lastY, lastZ, targetX, targetY,
-                                   targetZ, PassScale_);
+            count = WarpLinearMove(Steps_, Context_, selected, lastX, lastY, lastZ, targetX, targetY, targetZ,
+                                   PassScale_);
             label = kLinearMoveLabel;
             interpolated = true;
         } else {
@@ -365,10 +363,10 @@ private:
         }
         WriteMoveComment(text, 1, label);
         // A sheared end point needs both X and Y; an arc stays the arc it was written as.
-        const bool arc = reading.Motion == MotionMode::Clockwise ||
-                         reading.Motion == MotionMode::CounterClockwise;
-        const bool skewable = !incremental && !arc && reading.TargetKnown[kAxisX] &&
-                              reading.TargetKnown[kAxisY];
+        const bool arc =
+            reading.Motion == MotionMode::Clockwise || reading.Motion == MotionMode::CounterClockwise;
+        const bool skewable =
+            !incremental && !arc && reading.TargetKnown[kAxisX] && reading.TargetKnown[kAxisY];
         EmitMoveLine(skewable, !incremental);
         return warpable;
     }
@@ -519,13 +517,13 @@ private:
     const bool MultiPass_;
 
     WarpResult Result_;
-    ParsedLine Line_;          // one record reused for every line
-    std::optional<ProgramReader> Reader_;  // the source's modal state as the run reads it
+    ParsedLine Line_;                             // one record reused for every line
+    std::optional<ProgramReader> Reader_;         // the source's modal state as the run reads it
     MotionMode OutputMotion_ = MotionMode::None;  // the motion mode the output has left the machine in
     std::array<long double, 3> Written_{};        // where the output has taken each axis (skewed X)
     std::array<bool, 3> WrittenKnown_{};
-    std::array<long double, 3> LastStart_{};      // the source position before the current line
-    std::string MoveComment_;  // the latest move comment of the current pass
+    std::array<long double, 3> LastStart_{};  // the source position before the current line
+    std::string MoveComment_;                 // the latest move comment of the current pass
     int RenumberCounter_ = kFirstLineNumber;
     int LinesSinceProgress_ = 1;
     int PassIndex_ = 1;

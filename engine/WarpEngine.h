@@ -28,10 +28,10 @@
 namespace velmora {
 
 struct RunProgress {
-    int PassIndex = 0;               // roughing pass number, one more during the finishing pass
-    std::int32_t LineIndex = 0;      // index of the source line just read
-    std::string_view MoveComment;    // the latest move comment of this pass, or empty
-    double Fraction = 0.0;           // how far the run is, 0 to 1 (an estimate)
+    int PassIndex = 0;             // roughing pass number, one more during the finishing pass
+    std::int32_t LineIndex = 0;    // index of the source line just read
+    std::string_view MoveComment;  // the latest move comment of this pass, or empty
+    double Fraction = 0.0;         // how far the run is, 0 to 1 (an estimate)
 };
 
 // Answers true to abort the run.
@@ -44,12 +44,12 @@ struct WarpResult {
     OutputProgram Output;              // empty when the program was refused
     long double MinWarpedZ = 1000.0L;  // lowest Z of all step lines, 1000 when none was written
     bool Aborted = false;
-    ProgramCheckReport Check;          // what the program holds; its Refusal says why nothing ran
-    AxisPosition EndPosition;          // the source position after the last line read
+    ProgramCheckReport Check;  // what the program holds; its Refusal says why nothing ran
+    AxisPosition EndPosition;  // the source position after the last line read
 };
 
 class WarpEngine {
-public:
+  public:
     RunSettings Settings;
 
     // sourceLines: the program, line by line. segments: the table as last scanned (its line
@@ -59,7 +59,7 @@ public:
                    const std::vector<bool>& selected, const ModelRegistry& model,
                    const ProgressCallback& progress = {});
 
-private:
+  private:
     StepBuffers Steps_;
 };
 

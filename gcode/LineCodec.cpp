@@ -7,9 +7,13 @@
 namespace velmora {
 namespace {
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
-bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLetter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
 
 // A word's text without the blanks and control characters around it.
 std::string_view Trimmed(std::string_view text) {

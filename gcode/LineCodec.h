@@ -7,8 +7,8 @@
 // integers, X, Y, Z, F, I and J as extended-precision decimals; only the first word of each of
 // those letters is decoded. Every other word, and every comment, is carried as text and written
 // back verbatim (words upper-cased, comments as typed). A parenthesis comment runs to its closing
-// parenthesis and the words after it are read; a semicolon comment runs to the end of the line. The rebuild writes
-// coordinates and arc offsets "%.4f", the feed "%.0f" and N and G "%d", with the number format of
+// parenthesis and the words after it are read; a semicolon comment runs to the end of the line. The rebuild
+// writes coordinates and arc offsets "%.4f", the feed "%.0f" and N and G "%d", with the number format of
 // util/NumberFormat.h. Neither function keeps any state between calls.
 
 #include <string>

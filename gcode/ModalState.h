@@ -10,13 +10,13 @@
 namespace velmora {
 
 enum class MotionMode {
-    None,            // no motion word yet, or cancelled by G80: axis words make a straight move
-    Rapid,           // G0
-    Linear,          // G1
-    Clockwise,       // G2
-    CounterClockwise,// G3
-    Cycle,           // G73, G81 to G89
-    Probe,           // G38.2 to G38.5
+    None,              // no motion word yet, or cancelled by G80: axis words make a straight move
+    Rapid,             // G0
+    Linear,            // G1
+    Clockwise,         // G2
+    CounterClockwise,  // G3
+    Cycle,             // G73, G81 to G89
+    Probe,             // G38.2 to G38.5
 };
 
 enum class ArcPlane { XY, ZX, YZ };  // G17, G18, G19
@@ -36,17 +36,17 @@ struct AxisPosition {
 
 struct ModalState {
     MotionMode Motion = MotionMode::None;
-    int CycleCode = 0;               // 73 or 81 to 89 while Motion is Cycle
+    int CycleCode = 0;  // 73 or 81 to 89 while Motion is Cycle
     ArcPlane Plane = ArcPlane::XY;
     bool Incremental = false;        // G91: axis words are increments
     bool AbsoluteArcCentre = false;  // G90.1: I, J and K name the centre itself
     LengthUnits Units = LengthUnits::NotSet;
-    bool RetractToR = false;         // G99; G98 (the default) returns to the cycle's start level
-    long double CycleR = 0.0L;       // the canned cycle's R and Z, kept from hole to hole
+    bool RetractToR = false;    // G99; G98 (the default) returns to the cycle's start level
+    long double CycleR = 0.0L;  // the canned cycle's R and Z, kept from hole to hole
     long double CycleZ = 0.0L;
     bool CycleRKnown = false;
     bool CycleZKnown = false;
-    double CycleStartZ = 0.0;        // Z where the current run of cycle holes began
+    double CycleStartZ = 0.0;  // Z where the current run of cycle holes began
     bool CycleStartZKnown = false;
     AxisPosition Position;
 };

@@ -9,8 +9,7 @@ namespace {
 constexpr std::size_t kShownLineLength = 80;
 
 // The lines the warp reads: those of the valid segments, in order, each once.
-std::vector<std::string_view> LinesToRead(const std::vector<std::string>& lines,
-                                          const SegmentTable& segments,
+std::vector<std::string_view> LinesToRead(const std::vector<std::string>& lines, const SegmentTable& segments,
                                           std::vector<std::int32_t>& indices) {
     std::vector<std::string_view> read;
     for (const CodeSegment& segment : segments) {
@@ -19,7 +18,8 @@ std::vector<std::string_view> LinesToRead(const std::vector<std::string>& lines,
         }
         for (std::int32_t c = segment.FirstLine; c <= segment.LastLine; ++c) {
             const bool inText = c >= 0 && static_cast<std::size_t>(c) < lines.size();
-            read.push_back(inText ? std::string_view(lines[static_cast<std::size_t>(c)]) : std::string_view());
+            read.push_back(inText ? std::string_view(lines[static_cast<std::size_t>(c)])
+                                  : std::string_view());
             indices.push_back(c);
         }
     }
@@ -28,14 +28,19 @@ std::vector<std::string_view> LinesToRead(const std::vector<std::string>& lines,
 
 std::string_view UnitsName(LengthUnits units) {
     switch (units) {
-        case LengthUnits::Millimetres: return "millimetres (G21)";
-        case LengthUnits::Inches: return "inches (G20)";
-        case LengthUnits::NotSet: break;
+        case LengthUnits::Millimetres:
+            return "millimetres (G21)";
+        case LengthUnits::Inches:
+            return "inches (G20)";
+        case LengthUnits::NotSet:
+            break;
     }
     return "not set by the program (the machine's own)";
 }
 
-void AppendCount(std::string& out, std::size_t count) { AppendInt(out, static_cast<std::int64_t>(count)); }
+void AppendCount(std::string& out, std::size_t count) {
+    AppendInt(out, static_cast<std::int64_t>(count));
+}
 
 }  // namespace
 
@@ -185,7 +190,9 @@ std::string DescribeConstructUse(const ConstructUse& use) {
     return text;
 }
 
-bool IsWarped(Construct construct) { return ConstructTreatment(construct).rfind("warped", 0) == 0; }
+bool IsWarped(Construct construct) {
+    return ConstructTreatment(construct).rfind("warped", 0) == 0;
+}
 
 std::string CheckSummary(const ProgramCheckReport& report) {
     if (report.Refusal) {

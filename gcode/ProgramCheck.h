@@ -35,16 +35,16 @@ struct ProgramRefusal {
 };
 
 struct ProgramCheckReport {
-    std::size_t Lines = 0;      // lines read (those of the valid segments)
+    std::size_t Lines = 0;  // lines read (those of the valid segments)
     std::size_t Segments = 0;
-    std::size_t Moves = 0;      // straight moves, arcs and cycle holes
+    std::size_t Moves = 0;  // straight moves, arcs and cycle holes
     std::size_t StraightMoves = 0;
     std::size_t ArcsIJ = 0;
     std::size_t ArcsR = 0;
     std::size_t ArcsOtherPlane = 0;
     std::size_t CycleHoles = 0;
     LengthUnits Units = LengthUnits::NotSet;
-    std::array<bool, 3> AxesSet{};  // X, Y, Z set somewhere by the program
+    std::array<bool, 3> AxesSet{};         // X, Y, Z set somewhere by the program
     std::vector<ConstructUse> Constructs;  // those found, in a fixed order
     std::optional<ProgramRefusal> Refusal;
 

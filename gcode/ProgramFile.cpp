@@ -13,7 +13,9 @@
 namespace velmora {
 namespace {
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error) {
+    return std::strerror(error);
+}
 
 [[noreturn]] void Fail(const std::string& what, const std::string& fileName, int error) {
     throw FileError("Cannot " + what + " \"" + fileName + "\": " + Reason(error) + ".");

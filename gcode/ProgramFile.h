@@ -16,7 +16,7 @@
 namespace velmora {
 
 class FileError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

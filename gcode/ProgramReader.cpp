@@ -18,7 +18,9 @@ constexpr char kOffsetLetters[3] = {'I', 'J', 'K'};
 // rounding of a CAM system's four decimals.
 constexpr long double kRadiusTolerance = 0.0005L;
 
-bool IsComment(char c) { return c == '(' || c == ';'; }
+bool IsComment(char c) {
+    return c == '(' || c == ';';
+}
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) {
@@ -56,9 +58,8 @@ std::string CodeText(char letter, int tenths) {
 
 bool IsMotionCode(int code) {
     return code == 0 || code == 10 || code == 20 || code == 30 || code == 800 || code == 730 ||
-           (code >= 810 && code <= 890 && code % 10 == 0) || (code >= 382 && code <= 385) ||
-           code == 50 || code == 51 || code == 52 || code == 53 || code == 330 || code == 331 ||
-           code == 760;
+           (code >= 810 && code <= 890 && code % 10 == 0) || (code >= 382 && code <= 385) || code == 50 ||
+           code == 51 || code == 52 || code == 53 || code == 330 || code == 331 || code == 760;
 }
 
 // Plane axes (first, second) and the axis across the plane, by axis index.
@@ -85,13 +86,13 @@ struct LineWords {
     std::array<std::optional<long double>, 3> Axis;    // X, Y, Z
     std::array<std::optional<long double>, 3> Offset;  // I, J, K
     std::optional<long double> R;
-    std::vector<std::pair<int, std::size_t>> GCodes;   // code in tenths, word index
+    std::vector<std::pair<int, std::size_t>> GCodes;  // code in tenths, word index
     bool OtherAxes = false;
     bool WordsNotRepeated = false;
 };
 
 class LineRefused {
-public:
+  public:
     explicit LineRefused(std::string why) : Why(std::move(why)) {}
     std::string Why;
 };
@@ -149,8 +150,8 @@ LineWords ReadWords(const ParsedLine& line) {
                 const std::optional<int> code = CodeInTenths(text);
                 // Spindle and coolant words may stand on every step; any other M word (a stop, a
                 // tool change, the program's end...) must happen once.
-                if (!code || !(*code == 30 || *code == 40 || *code == 50 || *code == 70 ||
-                               *code == 80 || *code == 90)) {
+                if (!code || !(*code == 30 || *code == 40 || *code == 50 || *code == 70 || *code == 80 ||
+                               *code == 90)) {
                     words.WordsNotRepeated = true;
                 }
                 break;
@@ -218,7 +219,7 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
         //    line's own motion.
         int motionCode = -1;
         std::size_t motionIndex = 0;
-        bool machineMove = false;     // the line moves the machine outside the work coordinates
+        bool machineMove = false;  // the line moves the machine outside the work coordinates
         std::array<bool, 3> madeUnknown{};
         bool toolLength = false;
         bool happensOnce = words.WordsNotRepeated;
@@ -232,9 +233,15 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
                 continue;
             }
             switch (code) {
-                case 170: State_.Plane = ArcPlane::XY; break;
-                case 180: State_.Plane = ArcPlane::ZX; break;
-                case 190: State_.Plane = ArcPlane::YZ; break;
+                case 170:
+                    State_.Plane = ArcPlane::XY;
+                    break;
+                case 180:
+                    State_.Plane = ArcPlane::ZX;
+                    break;
+                case 190:
+                    State_.Plane = ArcPlane::YZ;
+                    break;
                 case 200:
                 case 210: {
                     const LengthUnits units = code == 200 ? LengthUnits::Inches : LengthUnits::Millimetres;
@@ -246,12 +253,24 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
                     State_.Units = units;
                     break;
                 }
-                case 900: State_.Incremental = false; break;
-                case 910: State_.Incremental = true; break;
-                case 901: State_.AbsoluteArcCentre = true; break;
-                case 911: State_.AbsoluteArcCentre = false; break;
-                case 980: State_.RetractToR = false; break;
-                case 990: State_.RetractToR = true; break;
+                case 900:
+                    State_.Incremental = false;
+                    break;
+                case 910:
+                    State_.Incremental = true;
+                    break;
+                case 901:
+                    State_.AbsoluteArcCentre = true;
+                    break;
+                case 911:
+                    State_.AbsoluteArcCentre = false;
+                    break;
+                case 980:
+                    State_.RetractToR = false;
+                    break;
+                case 990:
+                    State_.RetractToR = true;
+                    break;
                 case 930:
                     throw LineRefused(
                         "inverse-time feed (G93) needs a feed on every step; Velmora cannot cut such "
@@ -267,8 +286,8 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
                 case 500:
                 case 970:
                 case 960:
-                case 90:    // exact stop, this line only
-                case 281:   // store the position: nothing moves
+                case 90:   // exact stop, this line only
+                case 281:  // store the position: nothing moves
                 case 301:
                     break;
                 case 410:
@@ -288,8 +307,15 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
                     toolLength = true;
                     Note(reading, Construct::ToolLengthOffset);
                     break;
-                case 540: case 550: case 560: case 570: case 580: case 590:
-                case 591: case 592: case 593:
+                case 540:
+                case 550:
+                case 560:
+                case 570:
+                case 580:
+                case 590:
+                case 591:
+                case 592:
+                case 593:
                     // Another work coordinate system: the same place has other coordinates now.
                     madeUnknown = {true, true, true};
                     Note(reading, Construct::WorkCoordinateSystem);
@@ -346,17 +372,38 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
             reading.MotionWord = static_cast<int>(motionIndex);
             const MotionMode before = State_.Motion;
             switch (motionCode) {
-                case 0: State_.Motion = MotionMode::Rapid; break;
-                case 10: State_.Motion = MotionMode::Linear; break;
-                case 20: State_.Motion = MotionMode::Clockwise; break;
-                case 30: State_.Motion = MotionMode::CounterClockwise; break;
-                case 800: State_.Motion = MotionMode::None; break;
-                case 382: case 383: case 384: case 385:
+                case 0:
+                    State_.Motion = MotionMode::Rapid;
+                    break;
+                case 10:
+                    State_.Motion = MotionMode::Linear;
+                    break;
+                case 20:
+                    State_.Motion = MotionMode::Clockwise;
+                    break;
+                case 30:
+                    State_.Motion = MotionMode::CounterClockwise;
+                    break;
+                case 800:
+                    State_.Motion = MotionMode::None;
+                    break;
+                case 382:
+                case 383:
+                case 384:
+                case 385:
                     State_.Motion = MotionMode::Probe;
                     Note(reading, Construct::Probing);
                     break;
-                case 730: case 810: case 820: case 830: case 840: case 850: case 860: case 870:
-                case 880: case 890:
+                case 730:
+                case 810:
+                case 820:
+                case 830:
+                case 840:
+                case 850:
+                case 860:
+                case 870:
+                case 880:
+                case 890:
                     State_.Motion = MotionMode::Cycle;
                     State_.CycleCode = motionCode / 10;
                     if (before != MotionMode::Cycle) {
@@ -456,8 +503,9 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
                     if (State_.AbsoluteArcCentre) {
                         Note(reading, Construct::ArcAbsoluteCentre);
                         if (!words.Offset[axes.U] || !words.Offset[axes.V]) {
-                            throw LineRefused("an arc with an absolute centre (G90.1) needs both of its "
-                                              "centre words");
+                            throw LineRefused(
+                                "an arc with an absolute centre (G90.1) needs both of its "
+                                "centre words");
                         }
                         reading.Centre[axes.U] = *words.Offset[axes.U] - su;
                         reading.Centre[axes.V] = *words.Offset[axes.V] - sv;
@@ -582,26 +630,46 @@ std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines)
 
 std::string_view ConstructName(Construct construct) {
     switch (construct) {
-        case Construct::StraightMove: return "straight moves (G0, G1)";
-        case Construct::ArcIJ: return "arcs with a centre (I, J, K)";
-        case Construct::ArcR: return "arcs with a radius (R)";
-        case Construct::ArcOtherPlane: return "arcs in the Z-X or Y-Z plane (G18, G19)";
-        case Construct::ArcAbsoluteCentre: return "arcs with absolute centres (G90.1)";
-        case Construct::ModalMotion: return "arcs continued without a motion word";
-        case Construct::Incremental: return "incremental moves (G91)";
-        case Construct::CannedCycle: return "canned cycle holes (G73, G81 to G89)";
-        case Construct::InchUnits: return "moves in inches (G20)";
-        case Construct::MachineCoordinates: return "machine-coordinate moves (G53)";
-        case Construct::Homing: return "homing moves (G28, G30)";
-        case Construct::Probing: return "probing moves (G38.x)";
-        case Construct::OffsetSetting: return "offset settings (G10, G92, G52)";
-        case Construct::ToolLengthOffset: return "tool length offsets (G43, G49)";
-        case Construct::WorkCoordinateSystem: return "work coordinate systems (G54 to G59.3)";
-        case Construct::UnknownPosition: return "moves from a position the program has not set";
-        case Construct::OtherAxes: return "moves with other axes (A, B, C, U, V, W, E)";
-        case Construct::WordsNotRepeated: return "moves with words that must happen once (M, G4, G41, G42)";
-        case Construct::CutterCompensation: return "cutter radius compensation (G41, G42)";
-        case Construct::Count_: break;
+        case Construct::StraightMove:
+            return "straight moves (G0, G1)";
+        case Construct::ArcIJ:
+            return "arcs with a centre (I, J, K)";
+        case Construct::ArcR:
+            return "arcs with a radius (R)";
+        case Construct::ArcOtherPlane:
+            return "arcs in the Z-X or Y-Z plane (G18, G19)";
+        case Construct::ArcAbsoluteCentre:
+            return "arcs with absolute centres (G90.1)";
+        case Construct::ModalMotion:
+            return "arcs continued without a motion word";
+        case Construct::Incremental:
+            return "incremental moves (G91)";
+        case Construct::CannedCycle:
+            return "canned cycle holes (G73, G81 to G89)";
+        case Construct::InchUnits:
+            return "moves in inches (G20)";
+        case Construct::MachineCoordinates:
+            return "machine-coordinate moves (G53)";
+        case Construct::Homing:
+            return "homing moves (G28, G30)";
+        case Construct::Probing:
+            return "probing moves (G38.x)";
+        case Construct::OffsetSetting:
+            return "offset settings (G10, G92, G52)";
+        case Construct::ToolLengthOffset:
+            return "tool length offsets (G43, G49)";
+        case Construct::WorkCoordinateSystem:
+            return "work coordinate systems (G54 to G59.3)";
+        case Construct::UnknownPosition:
+            return "moves from a position the program has not set";
+        case Construct::OtherAxes:
+            return "moves with other axes (A, B, C, U, V, W, E)";
+        case Construct::WordsNotRepeated:
+            return "moves with words that must happen once (M, G4, G41, G42)";
+        case Construct::CutterCompensation:
+            return "cutter radius compensation (G41, G42)";
+        case Construct::Count_:
+            break;
     }
     return "";
 }

@@ -43,16 +43,16 @@ enum class Construct {
     Incremental,
     CannedCycle,
     InchUnits,
-    MachineCoordinates,   // G53
-    Homing,               // G28, G30
-    Probing,              // G38.x
-    OffsetSetting,        // G10, G92, G92.x, G52
-    ToolLengthOffset,     // G43, G43.x, G49
-    WorkCoordinateSystem, // G54 to G59.3
-    UnknownPosition,      // a move that starts where the program has not said
-    OtherAxes,            // A, B, C, U, V, W or E on a move
-    WordsNotRepeated,     // M words, G4, G41/G42 on a move
-    CutterCompensation,   // G41, G42
+    MachineCoordinates,    // G53
+    Homing,                // G28, G30
+    Probing,               // G38.x
+    OffsetSetting,         // G10, G92, G92.x, G52
+    ToolLengthOffset,      // G43, G43.x, G49
+    WorkCoordinateSystem,  // G54 to G59.3
+    UnknownPosition,       // a move that starts where the program has not said
+    OtherAxes,             // A, B, C, U, V, W or E on a move
+    WordsNotRepeated,      // M words, G4, G41/G42 on a move
+    CutterCompensation,    // G41, G42
     Count_
 };
 
@@ -62,13 +62,13 @@ struct LineReading {
     std::vector<Construct> Constructs;
 
     MotionMode Motion = MotionMode::None;  // the motion the line runs in
-    int MotionWord = -1;  // index in Letters of the line's own motion G word, -1 when modal
+    int MotionWord = -1;                   // index in Letters of the line's own motion G word, -1 when modal
 
-    AxisPosition Start;                  // where the line starts
-    std::array<long double, 3> Target{}; // where it ends, absolute (valid where TargetKnown)
+    AxisPosition Start;                   // where the line starts
+    std::array<long double, 3> Target{};  // where it ends, absolute (valid where TargetKnown)
     std::array<bool, 3> TargetKnown{};
-    std::array<bool, 3> Named{};         // the line has a word for this axis
-    bool SetsPosition = false;           // G92 or G52: the named axes are given new coordinates
+    std::array<bool, 3> Named{};  // the line has a word for this axis
+    bool SetsPosition = false;    // G92 or G52: the named axes are given new coordinates
 
     // Arcs: the plane, the sweep and the centre (absolute, in X, Y, Z).
     ArcPlane Plane = ArcPlane::XY;
@@ -84,7 +84,7 @@ struct LineReading {
 };
 
 class ProgramReader {
-public:
+  public:
     // axesSet[k]: the program sets axis k somewhere (see AxesSetByProgram); until it does, that
     // axis is unknown. Axes it never sets are known at 0.
     explicit ProgramReader(const std::array<bool, 3>& axesSet);
@@ -94,7 +94,7 @@ public:
 
     const ModalState& State() const { return State_; }
 
-private:
+  private:
     std::array<bool, 3> AxesSet_;
     ModalState State_;
     bool MoveSeen_ = false;

@@ -13,7 +13,9 @@ namespace {
 
 class RealProgramTest : public ::testing::TestWithParam<const char*> {};
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 TEST_P(RealProgramTest, NoSourceLineOfASegmentIsLost) {
     const std::string fileName = std::string(VELMORA_PROGRAMS_DIR) + "/" + GetParam();
@@ -26,13 +28,15 @@ TEST_P(RealProgramTest, NoSourceLineOfASegmentIsLost) {
     test::PrepareNamedModel(registry, "Elliptical Dome", {{"X Radius", 40.0L}, {"Y Radius", 40.0L}});
     WarpEngine engine;
     engine.Settings = RunSettings::FromFields(0.1f, 0.0f, 1.0f, 0.0f, true);
-    const WarpResult result = engine.Run(source, segments, std::vector<bool>(segments.size(), true), registry);
+    const WarpResult result =
+        engine.Run(source, segments, std::vector<bool>(segments.size(), true), registry);
     const std::vector<std::string> output = SplitLines(result.Output.Text);
 
     // With one pass and verbose comments, each segment is its start comment, then for every
     // source line either its move comment and the steps it names, or a passed-along comment and
     // the line itself, rebuilt.
-    std::size_t at = std::find(output.begin(), output.end(), "( Warp Threshold = 0.000 )") - output.begin() + 1;
+    std::size_t at =
+        std::find(output.begin(), output.end(), "( Warp Threshold = 0.000 )") - output.begin() + 1;
     ParsedLine line;
     for (const CodeSegment& segment : segments) {
         ASSERT_LT(at, output.size());
@@ -47,7 +51,8 @@ TEST_P(RealProgramTest, NoSourceLineOfASegmentIsLost) {
                 at += 2;
             } else if (line.XInUse || line.YInUse || line.ZInUse) {
                 const std::string& comment = output[at++];
-                ASSERT_TRUE(StartsWith(comment, "( " + text + " in ")) << "source line " << c << ": " << comment;
+                ASSERT_TRUE(StartsWith(comment, "( " + text + " in "))
+                    << "source line " << c << ": " << comment;
                 const std::size_t steps = std::stoul(comment.substr(text.size() + 6));
                 ASSERT_GE(steps, 1u);
                 at += steps;
@@ -75,7 +80,8 @@ TEST(RealProgramRefusal, AnInterpretersProgramIsRefusedWithItsFirstParameterLine
     ModelRegistry registry;
     test::PrepareNamedModel(registry, "Elliptical Dome");
     WarpEngine engine;
-    const WarpResult result = engine.Run(source, segments, std::vector<bool>(segments.size(), true), registry);
+    const WarpResult result =
+        engine.Run(source, segments, std::vector<bool>(segments.size(), true), registry);
     ASSERT_TRUE(result.Check.Refusal.has_value());
     const std::int32_t first = result.Check.Refusal->Line;
     EXPECT_NE(source[static_cast<std::size_t>(first)].find('#'), std::string::npos);
@@ -89,12 +95,12 @@ TEST(RealProgramRefusal, AnInterpretersProgramIsRefusedWithItsFirstParameterLine
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedPrograms, RealProgramTest,
-                         ::testing::Values("bear.nc", "flower_mold.nc", "vcarve.ngc",
-                                           "la_peinture.gc", "wave.gcode", "engrave.ngc",
-                                           "botomata_bottom.nc", "text.ngc"),
+                         ::testing::Values("bear.nc", "flower_mold.nc", "vcarve.ngc", "la_peinture.gc",
+                                           "wave.gcode", "engrave.ngc", "botomata_bottom.nc", "text.ngc"),
                          [](const auto& testCase) {
                              std::string name = testCase.param;
-                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
                              return name;
                          });
 

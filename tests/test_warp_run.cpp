@@ -17,7 +17,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 class WarpRunTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::PrepareNamedModel(Registry, "Scale & Shift", {{"Z Scale factor", 2.0L}});
         Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, 1.0f, 0.0f, false);
@@ -59,13 +59,14 @@ protected:
 
 TEST_F(WarpRunTest, WholeRunOfAFourLineProgram) {
     const auto output = Run("( G-code loaded from : /cnc/a.ngc )\nG0 Z5\nG1 Z-1 F100\nG1 X10");
-    EXPECT_THAT(output, ElementsAre("( Warped Toolpath Output created by Orlwick : Velmora <2012-04-24> <quenby> )",
-                                    "( Warping Model Description )", "(         Name = Scale & Shift )",
-                                    "(         Parameters )", "(             Z Scale factor = 2.000 )",
-                                    "(             Z Shift = 0.000 )", "( End of Warping Model Description )",
-                                    "( X-Y Accuracy = 0.010 )", "( Warp Threshold = 0.000 )",
-                                    " ( G-code loaded from : /cnc/a.ngc )", "G0Z5.0000", "G1Z-1.0000F100",
-                                    "G1X10.0000Z-2.0000"));
+    EXPECT_THAT(output,
+                ElementsAre("( Warped Toolpath Output created by Orlwick : Velmora <2012-04-24> <quenby> )",
+                            "( Warping Model Description )", "(         Name = Scale & Shift )",
+                            "(         Parameters )", "(             Z Scale factor = 2.000 )",
+                            "(             Z Shift = 0.000 )", "( End of Warping Model Description )",
+                            "( X-Y Accuracy = 0.010 )", "( Warp Threshold = 0.000 )",
+                            " ( G-code loaded from : /cnc/a.ngc )", "G0Z5.0000", "G1Z-1.0000F100",
+                            "G1X10.0000Z-2.0000"));
     // X is unknown until the third move sets it (Y, never set, is 0 throughout): the first two
     // moves go straight to their end points, and only the third, whose end is known, is warped.
     EXPECT_EQ(Result.Output.LineCount, 13u);
@@ -83,10 +84,13 @@ TEST_F(WarpRunTest, PassesGiveRoughingScalesAndAFinishingPass) {
         std::vector<std::string> depths;  // Z of the one warped step, pass by pass
     };
     const Case cases[] = {
-        {2.5f, "( Passes = 2.50 )",
-         {"( Roughing Pass 1 of 2.5 Z Scale=0.400 )", "( Roughing Pass 2 of 2.5 Z Scale=0.800 )", "( Finishing Pass )"},
+        {2.5f,
+         "( Passes = 2.50 )",
+         {"( Roughing Pass 1 of 2.5 Z Scale=0.400 )", "( Roughing Pass 2 of 2.5 Z Scale=0.800 )",
+          "( Finishing Pass )"},
          {"G1Z-0.8000", "G1Z-1.6000", "G1Z-2.0000"}},
-        {3.0f, "( Passes = 3.00 )",
+        {3.0f,
+         "( Passes = 3.00 )",
          {"( Roughing Pass 1 of 3.0 Z Scale=0.333 )", "( Roughing Pass 2 of 3.0 Z Scale=0.667 )",
           "( Roughing Pass 3 of 3.0 Z Scale=1.000 )"},
          {"G1Z-0.6667", "G1Z-1.3333", "G1Z-2.0000"}},
@@ -166,7 +170,8 @@ TEST_F(WarpRunTest, VerboseCommentsLabelEveryKindOfLine) {
         Body(Run("(S)\nG0 X0 Y0 Z5\nG0 X2\nN3 M3\nG1 Z-1\nG2 X1 Y-1 I-1 J0\nG3 X2 Y0 I0 J1\nG53 G0 Z0"));
     EXPECT_THAT(output, ::testing::Contains("( Passed along with no changes )"));
     EXPECT_THAT(output, ::testing::Contains("( Passed along with renumbering )"));
-    EXPECT_THAT(output, ::testing::Contains("( G0 X0 Y0 Z5 in 1 steps <Start Position Unknown : NotWarped> )"));
+    EXPECT_THAT(output,
+                ::testing::Contains("( G0 X0 Y0 Z5 in 1 steps <Start Position Unknown : NotWarped> )"));
     EXPECT_THAT(output, ::testing::Contains("( G1 Z-1 in 1 steps < Linear move > )"));
     EXPECT_THAT(output, ::testing::Contains("( Passed along unchanged: moves the machine its own way )"));
     EXPECT_THAT(output, ::testing::Contains("( G0 X2 in 1 steps <Z Over Warp Threshold : NotWarped> )"));
@@ -192,7 +197,8 @@ TEST_F(WarpRunTest, ArcAboveTheThresholdStaysAnArcUnlessSkewed) {
     EXPECT_THAT(Body(Run(program)).back(), "G3X0.0000Y2.0000Z5.0000I-1.0000J1.0000");
     Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, 1.0f, 30.0f, true);
     const auto skewed = Body(Run(program));
-    EXPECT_THAT(skewed, ::testing::Contains("( G3 X0 Y2 I-1 J1 in 222 steps <Z Over Warp Threshold : NotWarped> )"));
+    EXPECT_THAT(skewed,
+                ::testing::Contains("( G3 X0 Y2 I-1 J1 in 222 steps <Z Over Warp Threshold : NotWarped> )"));
     const auto steps = Matching(skewed, "G1X");
     ASSERT_EQ(steps.size(), 222u);
     // The last step is the target sheared by sin(30) = 0.5: X 0 - 2 * 0.5.
@@ -205,7 +211,7 @@ TEST_F(WarpRunTest, SkewShearsStepsButNotTheSurface) {
     EXPECT_THAT(output, ::testing::Contains("( X-Y Skewed by 30.000 degrees CCW )"));
     const auto body = Body(output);
     EXPECT_EQ(body[1], "G1X3.0000Y2.0000Z-2.0000");
-    EXPECT_EQ(body[2], "M3");  // no coordinate letter: nothing to write the sheared X at
+    EXPECT_EQ(body[2], "M3");                     // no coordinate letter: nothing to write the sheared X at
     EXPECT_EQ(body.back(), "G1X4.0000Z-2.0000");  // X 5 - 2 * 0.5
     // "Y*" does not convert: where that line takes the tool is unknown, so the program is refused.
     Run("(S)\nG1 X4 Y2 Z-1\nM3\nG1 Y*\n");

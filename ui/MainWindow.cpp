@@ -206,11 +206,12 @@ QGroupBox* TForm1::BuildCodeGenBox() {
     using velmora::kAccuracyField, velmora::kPassesField, velmora::kSkewField, velmora::kThresholdField;
     AccuracyCtl = MakeFloatField(
         box, {"AccuracyCtl", kAccuracyField.Rules, 1.0f, kAccuracyField.InitialValue, kCodeGenFieldWidth});
-    WarpThresholdCtl = MakeFloatField(
-        box, {"WarpThresholdCtl", kThresholdField.Rules, 1.0f, kThresholdField.InitialValue, kCodeGenFieldWidth});
-    PassesCtl =
-        MakeFloatField(box, {"PassesCtl", kPassesField.Rules, 0.1f, kPassesField.InitialValue, kCodeGenFieldWidth});
-    SkewCtl = MakeFloatField(box, {"SkewCtl", kSkewField.Rules, 1.0f, kSkewField.InitialValue, kCodeGenFieldWidth});
+    WarpThresholdCtl = MakeFloatField(box, {"WarpThresholdCtl", kThresholdField.Rules, 1.0f,
+                                            kThresholdField.InitialValue, kCodeGenFieldWidth});
+    PassesCtl = MakeFloatField(
+        box, {"PassesCtl", kPassesField.Rules, 0.1f, kPassesField.InitialValue, kCodeGenFieldWidth});
+    SkewCtl =
+        MakeFloatField(box, {"SkewCtl", kSkewField.Rules, 1.0f, kSkewField.InitialValue, kCodeGenFieldWidth});
     SkewCtl->setToolTip(QStringLiteral("Skew X-Y CCW by this number of degrees"));
 
     auto* fields = new QGridLayout();
@@ -307,9 +308,8 @@ void TForm1::SetRunActive(bool active) {
     RunActive_ = active;
     for (QWidget* command : std::initializer_list<QWidget*>{
              LoadSourceCtl, ResyncSegmentsCtl, SelectAllSegmentsCtl, DeselectAllSegmentsCtl, CheckProgramCtl,
-             toolpathListCtl,
-             SaveWarpedGCodeCtl, TabSheet2, WarpDefBox, AccuracyCtl, WarpThresholdCtl, PassesCtl, SkewCtl,
-             VerboseCtl, AutosaveCtl, VelmoraCtl}) {
+             toolpathListCtl, SaveWarpedGCodeCtl, TabSheet2, WarpDefBox, AccuracyCtl, WarpThresholdCtl,
+             PassesCtl, SkewCtl, VerboseCtl, AutosaveCtl, VelmoraCtl}) {
         command->setEnabled(!active);
     }
     // The views stay scrollable while a run goes on, but their text is not to change under it.

@@ -3,10 +3,10 @@
 // comes back; the warp itself, the models, the segment scan and the file formats all live in the
 // core library.
 //
-// The window owns the model registry, the warp engine (its settings), the segment table as last scanned, the source and autosave file names and the
-// abort flag. Program text is 8-bit and travels byte for byte between files and the two text
-// views. Dialogs and message boxes go through UserPrompts. At creation the window reads "skew="
-// from the arguments (the program's parameters without its own path), lists the nine models,
+// The window owns the model registry, the warp engine (its settings), the segment table as last scanned, the
+// source and autosave file names and the abort flag. Program text is 8-bit and travels byte for byte between
+// files and the two text views. Dialogs and message boxes go through UserPrompts. At creation the window
+// reads "skew=" from the arguments (the program's parameters without its own path), lists the nine models,
 // shows the fourth and draws its profile. Every scan also checks the program; the status line
 // then sums the check up and "Program Check ..." shows it whole. A program the check refuses is
 // not run. While a run lets user input through, every command but Abort is disabled.

@@ -12,11 +12,11 @@
 namespace velmora {
 namespace {
 
+using test::RunProcess;
 using ::testing::Contains;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-using test::RunProcess;
 
 namespace fs = std::filesystem;
 
@@ -25,7 +25,7 @@ test::ProcessResult Cli(const std::vector<std::string>& arguments, const std::st
 }
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { WriteFileAtomically(Program, "(Cut)\r\nG1 Z-1 F100\r\nG1 X3 Y4\r\n"); }
     std::vector<std::string> Warp(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"warp", Program});
@@ -53,8 +53,8 @@ TEST_F(CliTest, EvalGivesTheWarpedDepthWithSixDecimals) {
     const Case cases[] = {
         {{"eval", "--", "2.5", "0", "0"}, "-0.292893\n"},  // the default dome
         {{"eval", "--model", "1", "--", "2", "2", "0"}, "-0.246210\n"},
-        {{"eval", "--model", "Scale & Shift", "--param", "Z Scale factor=2", "--param", "Z Shift=-0.1", "--", "7",
-          "-8", "-0.5"},
+        {{"eval", "--model", "Scale & Shift", "--param", "Z Scale factor=2", "--param", "Z Shift=-0.1", "--",
+          "7", "-8", "-0.5"},
          "-1.100000\n"},
         {{"eval", "--model", "Plane 1", "--", "-1", "-0.5", "0"}, "-0.750000\n"},
         // As given: the factor is not rounded to a field's three decimals.
@@ -100,7 +100,8 @@ TEST_F(CliTest, NumbersAreHeldAsTheWindowsFieldsHoldThem) {
     }
     // The field's three decimals reach the surface too, not only the header: a radius typed as
     // 4.9996 is the radius 5.000.
-    EXPECT_EQ(Warp({"--param", "X Radius=4.9996", "--no-verbose"}), Warp({"--param", "X Radius=5", "--no-verbose"}));
+    EXPECT_EQ(Warp({"--param", "X Radius=4.9996", "--no-verbose"}),
+              Warp({"--param", "X Radius=5", "--no-verbose"}));
 }
 
 TEST_F(CliTest, SegmentsChooseWhatIsWarped) {
@@ -120,7 +121,8 @@ TEST_F(CliTest, RelativeInputIsNamedFromTheCurrentFolder) {
     fs::create_directory(Folder.File("sub"));
     const auto result = Cli({"warp", "sub/../part.ngc"}, Folder.Path());
     ASSERT_EQ(result.ExitStatus, 0) << result.Err;
-    EXPECT_THAT(SplitLines(result.Out), Contains(" ( G-code loaded from : " + Folder.Path() + "/sub/../part.ngc )"));
+    EXPECT_THAT(SplitLines(result.Out),
+                Contains(" ( G-code loaded from : " + Folder.Path() + "/sub/../part.ngc )"));
 }
 
 TEST_F(CliTest, OutputFileHoldsExactlyWhatStandardOutputShows) {
@@ -130,7 +132,8 @@ TEST_F(CliTest, OutputFileHoldsExactlyWhatStandardOutputShows) {
     EXPECT_EQ(toFile.Out, "");
     EXPECT_EQ(ReadFileBytes(Folder.File("out.ngc")), toStdout.Out);
     EXPECT_EQ(toFile.Err, toStdout.Err);
-    EXPECT_THAT(toFile.Err, HasSubstr("\n" + std::to_string(SplitLines(toStdout.Out).size()) + " lines created\n"));
+    EXPECT_THAT(toFile.Err,
+                HasSubstr("\n" + std::to_string(SplitLines(toStdout.Out).size()) + " lines created\n"));
 }
 
 TEST_F(CliTest, MistakesAreOneLineWithStatusTwoAndLeaveTheOutputAlone) {
@@ -201,10 +204,11 @@ TEST_F(CliTest, WarpRefusesAProgramItCannotFollow) {
     WriteFileAtomically(output, "keep me\r\n");
     const auto result = Cli({"warp", Program, "-o", output});
     EXPECT_EQ(result.ExitStatus, 3);
-    EXPECT_EQ(result.Err, "velmora-cli: " + Program +
-                              ": Velmora cannot warp this program: line 3 (#<depth> = -1): parameters and "
-                              "expressions (# and [ ]) need a G-code interpreter; expand the program with one "
-                              "first.\n");
+    EXPECT_EQ(result.Err,
+              "velmora-cli: " + Program +
+                  ": Velmora cannot warp this program: line 3 (#<depth> = -1): parameters and "
+                  "expressions (# and [ ]) need a G-code interpreter; expand the program with one "
+                  "first.\n");
     EXPECT_EQ(ReadFileBytes(output), "keep me\r\n");
     EXPECT_TRUE(Cli({"warp", Program}).Out.empty());
 }
@@ -264,10 +268,12 @@ TEST(CliRealProgramsTest, WarpsEveryProgramWithoutAComplaint) {
         {"bear.nc", {"--model", "Plane 1", "--passes", "2.5"}},
         {"flower_mold.nc", {"--model", "Elliptical Frame", "--accuracy", "0.05", "--threshold", "0.1"}},
         {"vcarve.ngc", {"--model", "Rectangular Edgeover", "--param", "Half Width in X=2", "--passes", "2"}},
-        {"la_peinture.gc", {"--model", "Scale & Shift", "--param", "Z Scale factor=1.5", "--accuracy", "0.5"}},
+        {"la_peinture.gc",
+         {"--model", "Scale & Shift", "--param", "Z Scale factor=1.5", "--accuracy", "0.5"}},
         {"wave.gcode", {"--model", "Elliptical Dome", "--param", "X Radius=50", "--param", "Y Radius=50"}},
         {"engrave.ngc", {"--model", "Rectangular Frame", "--segments", "none", "--skew", "-10"}},
-        {"botomata_bottom.nc", {"--model", "Rectangular Roundover", "--accuracy", "0.2", "--segments", "1-40,60"}},
+        {"botomata_bottom.nc",
+         {"--model", "Rectangular Roundover", "--accuracy", "0.2", "--segments", "1-40,60"}},
         {"text.ngc", {"--model", "Elliptical Edgeover", "--param", "dZ=-0.5", "--no-verbose"}},
     };
     for (const Case& c : cases) {

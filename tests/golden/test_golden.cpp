@@ -56,9 +56,8 @@ TEST_P(GoldenTest, WarpWritesTheExpectedBytes) {
     }
     const test::ProcessResult result = test::RunProcess(VELMORA_CLI, arguments, folder);
     // A folder may expect a refusal: its exit status, then no output.
-    const int status = fs::exists(folder + "/expected.status")
-                           ? std::stoi(ReadFileBytes(folder + "/expected.status"))
-                           : 0;
+    const int status =
+        fs::exists(folder + "/expected.status") ? std::stoi(ReadFileBytes(folder + "/expected.status")) : 0;
     ASSERT_EQ(result.ExitStatus, status) << result.Err;
     const std::string expected =
         ReplaceAll(ReadFileBytes(folder + "/expected.ngc"), "@INPUT@", folder + "/input.ngc");

@@ -53,7 +53,8 @@ TEST_F(SourceProgramTest, LoadShowsTheProgramItsSegmentsAndTheNames) {
     EXPECT_EQ(Window.Form->windowTitle(),
               QStringLiteral("Loaded from ") + fileName + QStringLiteral(", Save will be to ") + autosave);
     // The status line ends with the check of the loaded program.
-    EXPECT_TRUE(Window.StatusText().startsWith(QStringLiteral("Program check: 3 moves, 0 arcs, units not set; ")))
+    EXPECT_TRUE(
+        Window.StatusText().startsWith(QStringLiteral("Program check: 3 moves, 0 arcs, units not set; ")))
         << Window.StatusText().toStdString();
     EXPECT_EQ(Window.Find<QLabel>("SrcLineCountCtl")->text(), QStringLiteral("5 Lines"));
     EXPECT_EQ(ViewBytesLines(*Source()),
@@ -217,8 +218,9 @@ TEST_F(SourceProgramTest, TheCheckIsSummedUpAndShownOnDemand) {
     ASSERT_EQ(Window.Script->Messages.size(), 1u);
     const QString report = Window.Script->Messages[0];
     EXPECT_TRUE(report.contains(QStringLiteral("Units: millimetres (G21)"))) << report.toStdString();
-    EXPECT_TRUE(report.contains(QStringLiteral("\r\n  homing moves (G28, G30): 1, passed through unchanged; "
-                                               "the axes they move are unknown afterwards; line 4\r\n")))
+    EXPECT_TRUE(
+        report.contains(QStringLiteral("\r\n  homing moves (G28, G30): 1, passed through unchanged; "
+                                       "the axes they move are unknown afterwards; line 4\r\n")))
         << report.toStdString();
     EXPECT_TRUE(report.endsWith(QStringLiteral("Result: the program can be warped\r\n")));
 

@@ -237,9 +237,10 @@ TEST_F(WarpRunTest, ARefusedProgramIsNotRun) {
     const std::string before = OutputBytes(window);
     window.Click("VelmoraCtl");
     ASSERT_EQ(window.Script->Errors.size(), 1u);
-    EXPECT_EQ(window.Script->Errors[0],
-              QStringLiteral("Velmora cannot warp this program: line 2 (O100 call): O-word subroutines and loops "
-                             "need a G-code interpreter; expand the program with one first."));
+    EXPECT_EQ(
+        window.Script->Errors[0],
+        QStringLiteral("Velmora cannot warp this program: line 2 (O100 call): O-word subroutines and loops "
+                       "need a G-code interpreter; expand the program with one first."));
     EXPECT_TRUE(window.Script->Messages.empty());
     EXPECT_EQ(OutputBytes(window), before);
     EXPECT_FALSE(window.Form->RunActive());

@@ -1,0 +1,247 @@
+// The program reader: where each line takes the tool, with the modal state a machine keeps.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gcode/LineCodec.h"
+#include "gcode/ProgramFile.h"
+#include "gcode/ProgramReader.h"
+
+namespace velmora {
+namespace {
+
+// Reads the lines of program (separated by '\n') and gives the reading of each.
+std::vector<LineReading> ReadAll(const std::string& program) {
+    const std::vector<std::string> lines = SplitLines(program);
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    ProgramReader reader(AxesSetByProgram(views));
+    std::vector<LineReading> readings;
+    ParsedLine line;
+    for (const std::string& text : lines) {
+        ParseGCodeLine(text, line);
+        readings.push_back(reader.Read(line));
+    }
+    return readings;
+}
+
+// "x,y,z" of the target, "?" for an unknown axis.
+std::string TargetText(const LineReading& reading) {
+    std::string text;
+    for (int a = 0; a < 3; ++a) {
+        if (a > 0) {
+            text += ',';
+        }
+        if (!reading.TargetKnown[a]) {
+            text += '?';
+        } else {
+            const long double value = reading.Target[a];
+            text += std::to_string(static_cast<double>(value));
+            text.erase(text.find_last_not_of('0') + 1);
+            if (text.back() == '.') {
+                text.pop_back();
+            }
+        }
+    }
+    return text;
+}
+
+struct TargetCase {
+    const char* name;
+    std::string program;
+    LineKind kind;       // of the last line
+    std::string target;  // of the last line
+};
+
+class ReaderTargetTest : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(ReaderTargetTest, LastLineGoesWhereTheMachineGoes) {
+    const TargetCase& c = GetParam();
+    const std::vector<LineReading> readings = ReadAll(c.program);
+    const LineReading& last = readings.back();
+    EXPECT_EQ(last.Kind, c.kind) << last.Problem;
+    EXPECT_EQ(TargetText(last), c.target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Constructs, ReaderTargetTest,
+    ::testing::Values(TargetCase{"absolute", "G0 X1 Y2 Z3\nG1 X4", LineKind::Straight, "4,2,3"},
+                      TargetCase{"incremental adds to a known start", "G0 X1 Y2 Z3\nG91 G1 X4 Z-1",
+                                 LineKind::Straight, "5,2,2"},
+                      TargetCase{"incremental from an unknown start stays unknown", "G91 G1 X4\nG90 G0 Y1 Z1",
+                                 LineKind::Straight, "?,1,1"},
+                      TargetCase{"an axis never set is 0 and known", "G1 X4 Y5", LineKind::Straight, "4,5,0"},
+                      TargetCase{"an axis set later is unknown until then", "G1 X4\nG1 Z1",
+                                 LineKind::Straight, "4,0,1"},
+                      TargetCase{"modal motion continues an arc",
+                                 "G0 X0 Y0 Z0\nG2 X10 Y0 I5 J0\nX0 Y0 I-5 J0", LineKind::Arc, "0,0,0"},
+                      TargetCase{"homing makes every axis unknown", "G0 X1 Y1 Z1\nG28 Z0\nG0 X2",
+                                 LineKind::Straight, "2,?,?"},
+                      TargetCase{"G53 passes through and its axis is unknown", "G0 X1 Y1 Z1\nG53 G0 Z0",
+                                 LineKind::MachineMove, "1,1,?"},
+                      TargetCase{"G92 names new coordinates: unknown", "G0 X1 Y1 Z1\nG92 X0",
+                                 LineKind::MachineMove, "?,1,1"},
+                      TargetCase{"G10 changes an offset: its axes unknown", "G0 X1 Y1 Z1\nG10 L2 P1 Z0",
+                                 LineKind::MachineMove, "1,1,?"},
+                      TargetCase{"a probe stays a probe on the next line", "G0 X1 Y1 Z1\nG38.2 Z-5 F10\nZ-6",
+                                 LineKind::MachineMove, "1,1,?"},
+                      TargetCase{"a new work coordinate system: all unknown", "G0 X1 Y1 Z1\nG55\nG0 X3",
+                                 LineKind::Straight, "3,?,?"},
+                      TargetCase{"a tool length offset: Z unknown", "G0 X1 Y1 Z1\nG43 H2\nG0 X3",
+                                 LineKind::Straight, "3,1,?"},
+                      TargetCase{"G43 with an axis passes through", "G0 X1 Y1 Z1\nG43 H2 Z5",
+                                 LineKind::MachineMove, "1,1,?"},
+                      TargetCase{"a G99 cycle hole ends at R", "G0 X0 Y0 Z5\nG99 G81 X5 Y5 Z-3 R2",
+                                 LineKind::CycleHole, "5,5,2"},
+                      TargetCase{"a G98 cycle hole ends at the level it began",
+                                 "G0 X0 Y0 Z5\nG98 G81 X5 Y5 Z-3 R2\nX6", LineKind::CycleHole, "6,5,5"},
+                      TargetCase{"after G80 coordinates make a straight move",
+                                 "G0 X0 Y0 Z5\nG81 X5 Z-3 R2\nG80\nX7",  // G98: back at Z 5
+                                 LineKind::Straight, "7,0,5"},
+                      TargetCase{"an M6 on a move keeps the move one line", "G0 X0 Y0 Z5\nG1 X5 M6",
+                                 LineKind::KeptMove, "5,0,5"},
+                      TargetCase{"another axis keeps the move one line", "G0 X0 Y0 Z5\nG1 X5 A90",
+                                 LineKind::KeptMove, "5,0,5"},
+                      TargetCase{"spindle words may repeat on every step", "G0 X0 Y0 Z5\nG1 X5 M3 S100",
+                                 LineKind::Straight, "5,0,5"},
+                      TargetCase{"a comment hides nothing after it", "G0 X0 Y0 Z5\n(move) G1 X5 ; Y9",
+                                 LineKind::Straight, "5,0,5"}),
+    [](const auto& testCase) {
+        std::string name = testCase.param.name;
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                c = '_';
+            }
+        }
+        return name;
+    });
+
+// R-form arcs: the centre lies on the side that makes the short (R > 0) or long (R < 0) way,
+// clockwise or counter-clockwise, from (0, 0) to (10, 0) with |R| 5.00... or 10 when wider.
+TEST(ProgramReader, FindsTheCentreOfRadiusArcs) {
+    struct Case {
+        const char* line;
+        long double centreY;  // the centre's X is 5: half way along the chord
+    };
+    const long double h = std::sqrt(100.0L - 25.0L);
+    const Case cases[] = {
+        {"G2 X10 Y0 R10", -h},   // clockwise, short way: centre below the chord
+        {"G2 X10 Y0 R-10", h},   // clockwise, long way: above
+        {"G3 X10 Y0 R10", h},    // counter-clockwise, short way: above
+        {"G3 X10 Y0 R-10", -h},  // counter-clockwise, long way: below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const LineReading arc = ReadAll(std::string("G0 X0 Y0 Z0\n") + c.line).back();
+        ASSERT_EQ(arc.Kind, LineKind::Arc) << arc.Problem;
+        EXPECT_NEAR(static_cast<double>(arc.Centre[kAxisX]), 5.0, 1e-12);
+        EXPECT_NEAR(static_cast<double>(arc.Centre[kAxisY]), static_cast<double>(c.centreY), 1e-12);
+    }
+}
+
+TEST(ProgramReader, ArcCentresAreOffsetsFromTheStartInEveryPlaneAndMode) {
+    struct Case {
+        const char* program;
+        ArcPlane plane;
+        long double i, j, k;  // the centre as offsets from the start
+    };
+    const Case cases[] = {
+        {"G0 X1 Y2 Z3\nG2 X3 Y2 I1 J0", ArcPlane::XY, 1, 0, 0},
+        {"G0 X1 Y2 Z3\nG18 G2 X3 Z3 I1 K0", ArcPlane::ZX, 1, 0, 0},
+        {"G0 X1 Y2 Z3\nG19 G3 Y2 Z5 J0 K1", ArcPlane::YZ, 0, 0, 1},
+        {"G0 X1 Y2 Z3\nG90.1 G2 X3 Y2 I2 J2", ArcPlane::XY, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const LineReading arc = ReadAll(c.program).back();
+        ASSERT_EQ(arc.Kind, LineKind::Arc) << arc.Problem;
+        EXPECT_EQ(arc.Plane, c.plane);
+        EXPECT_EQ(arc.Centre[kAxisX], c.i);
+        EXPECT_EQ(arc.Centre[kAxisY], c.j);
+        EXPECT_EQ(arc.Centre[kAxisZ], c.k);
+    }
+}
+
+// Lines the reader cannot follow are refused with a reason; the reason names what to do where
+// there is something to do.
+TEST(ProgramReader, RefusesWhatItCannotFollow) {
+    struct Case {
+        std::string program;
+        const char* reasonPart;
+    };
+    const Case cases[] = {
+        {"G0 Z#1", "G-code interpreter"},
+        {"#<depth> = 2", "G-code interpreter"},
+        {"G0 X[1+1]", "G-code interpreter"},
+        {"O100 sub", "G-code interpreter"},
+        {"G0 X1 X2", "stands twice"},
+        {"G0 G1 X1", "two motion words"},
+        {"G1 X1..2", "no number"},
+        {"G1 X-1" + std::string(4000, '0'), "beyond any machine's reach"},
+        {"G0 X0 Y0\nG2 X10 Y0 R4", "too small"},
+        {"G0 X0 Y0\nG2 X0 Y0 R4", "ends where it starts"},
+        {"G0 X0 Y0\nG2 X10 Y0", "without a centre"},
+        {"G0 X0 Y0\nG2 X10 Y0 R5 I5", "both a radius"},
+        {"G0 X0 Y0\nG2 X10 Y0 I5 P2", "several turns"},
+        {"G0 X0 Y0 Z5\nG91 G81 X1 Z-1 R1", "incremental canned cycle"},
+        {"G0 X0 Y0 Z5\nG18 G81 X1 Z-1 R1", "outside the X-Y plane"},
+        {"G0 X0 Y0 Z5\nG81 X1", "without its Z or R"},
+        {"G21 G0 X0\nG20", "units change"},
+        {"G93 G1 X1 F2", "inverse-time"},
+        {"G5.1 X1 Y1 I1 J1", "cannot follow"},
+        {"G16", "cannot follow"},
+        {"G1 X1 G4.5", "cannot follow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program.substr(0, 60));
+        const LineReading last = ReadAll(c.program).back();
+        EXPECT_EQ(last.Kind, LineKind::Refused);
+        EXPECT_NE(last.Problem.find(c.reasonPart), std::string::npos) << last.Problem;
+    }
+}
+
+TEST(ProgramReader, TracksTheModesAMachineKeeps) {
+    const std::vector<std::string> lines = {"G20 G18 G91 G91.1 G99", "G17 G90", "G21"};
+    std::vector<std::string_view> views(lines.begin(), lines.end());
+    ProgramReader reader(AxesSetByProgram(views));
+    ParsedLine line;
+    ParseGCodeLine(lines[0], line);
+    reader.Read(line);
+    EXPECT_EQ(reader.State().Units, LengthUnits::Inches);
+    EXPECT_EQ(reader.State().Plane, ArcPlane::ZX);
+    EXPECT_TRUE(reader.State().Incremental);
+    EXPECT_FALSE(reader.State().AbsoluteArcCentre);
+    EXPECT_TRUE(reader.State().RetractToR);
+    ParseGCodeLine(lines[1], line);
+    reader.Read(line);
+    EXPECT_EQ(reader.State().Plane, ArcPlane::XY);
+    EXPECT_FALSE(reader.State().Incremental);
+    // No move yet: the units may still change.
+    ParseGCodeLine(lines[2], line);
+    EXPECT_NE(reader.Read(line).Kind, LineKind::Refused);
+    EXPECT_EQ(reader.State().Units, LengthUnits::Millimetres);
+}
+
+TEST(AxesSetByProgram, CountsMovesAndG92ButNotOffsets) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::array<bool, 3> expected;
+    };
+    const Case cases[] = {
+        {{"G10 L2 P1 X0 Y0 Z0", "G1 X5"}, {true, false, false}},
+        {{"G92 Z0", "M3"}, {false, false, true}},
+        {{"G0 Z5 (X9 in a comment)", "G2 Y3 I1 J1"}, {false, true, true}},
+        {{"; X1 Y1 Z1"}, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string_view> views(c.lines.begin(), c.lines.end());
+        EXPECT_EQ(AxesSetByProgram(views), c.expected) << c.lines[0];
+    }
+}
+
+}  // namespace
+}  // namespace velmora
