@@ -246,8 +246,18 @@ class WarpRun {
         const long double targetX = reading.Target[kAxisX];
         const long double targetY = reading.Target[kAxisY];
         const long double targetZ = reading.Target[kAxisZ];
-        const bool reachesThreshold = targetZ <= Settings_.WarpThreshold || lastZ <= Settings_.WarpThreshold;
         const bool arc = reading.Kind == LineKind::Arc;
+        bool reachesThreshold = targetZ <= Settings_.WarpThreshold || lastZ <= Settings_.WarpThreshold;
+        if (arc && reading.Plane != ArcPlane::XY) {
+            // Across a Z-X or Y-Z arc Z is no straight line between its ends: where the circle
+            // dips to the threshold, the arc is cut and each step is tested on its own depth.
+            const long double i = reading.Centre[kAxisX];
+            const long double j = reading.Centre[kAxisY];
+            const long double k = reading.Centre[kAxisZ];
+            const long double radius =
+                std::sqrt(reading.Plane == ArcPlane::ZX ? i * i + k * k : j * j + k * k);
+            reachesThreshold = reachesThreshold || lastZ + k - radius <= Settings_.WarpThreshold;
+        }
         bool interpolated = false;
         bool cutArc = false;
         int count = 0;
