@@ -1,9 +1,11 @@
-// A whole warp of the largest real program, and the line codec on its lines.
+// A whole warp of the largest real program, the check that comes before it, and the line codec
+// on its lines.
 
 #include <benchmark/benchmark.h>
 
 #include "engine/WarpEngine.h"
 #include "gcode/LineCodec.h"
+#include "gcode/ProgramCheck.h"
 #include "gcode/ProgramFile.h"
 
 namespace {
@@ -44,6 +46,19 @@ void BM_WarpLargeProgram(benchmark::State& state) {
         static_cast<double>(source.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WarpLargeProgram)->Arg(0)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The check every run makes before it writes anything: the whole program read once.
+void BM_CheckLargeProgram(benchmark::State& state) {
+    const std::vector<std::string>& source = LargeProgram();
+    const velmora::SegmentTable segments = velmora::ScanSegments(source);
+    for (auto _ : state) {
+        const velmora::ProgramCheckReport report = velmora::CheckProgram(source, segments);
+        benchmark::DoNotOptimize(report.Moves);
+    }
+    state.counters["source_lines_per_s"] = benchmark::Counter(
+        static_cast<double>(source.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CheckLargeProgram)->Unit(benchmark::kMillisecond);
 
 void BM_ParseAndRebuildLines(benchmark::State& state) {
     const std::vector<std::string>& source = LargeProgram();

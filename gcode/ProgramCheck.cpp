@@ -83,9 +83,12 @@ ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const Seg
             report.Refusal = ProgramRefusal{indices[k], std::string(read[k]), reading.Problem};
             break;
         }
-        for (const Construct construct : reading.Constructs) {
-            ConstructUse& use = uses[static_cast<std::size_t>(construct)];
-            use.Kind = construct;
+        for (std::size_t c = 0; c < uses.size(); ++c) {
+            if (!reading.Constructs.test(c)) {
+                continue;
+            }
+            ConstructUse& use = uses[c];
+            use.Kind = static_cast<Construct>(c);
             ++use.Count;
             if (use.FirstLines.size() < kLinesShownPerConstruct) {
                 use.FirstLines.push_back(indices[k]);

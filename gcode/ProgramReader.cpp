@@ -11,8 +11,6 @@
 namespace velmora {
 namespace {
 
-constexpr char kAxisLetters[3] = {'X', 'Y', 'Z'};
-constexpr char kOffsetLetters[3] = {'I', 'J', 'K'};
 
 // How far a radius may fall short of half the chord and still be taken as a half circle: the
 // rounding of a CAM system's four decimals.
@@ -35,6 +33,18 @@ std::string_view Trimmed(std::string_view text) {
 // The G or M number of a word in tenths (G38.2 is 382), when the word holds a number with at most
 // one decimal.
 std::optional<int> CodeInTenths(std::string_view text) {
+    text = Trimmed(text);
+    // Most words are a few plain digits (G1, G01, M3): read those straight away.
+    if (!text.empty() && text.size() <= 4) {
+        int whole = 0;
+        std::size_t k = 0;
+        while (k < text.size() && text[k] >= '0' && text[k] <= '9') {
+            whole = whole * 10 + (text[k++] - '0');
+        }
+        if (k == text.size()) {
+            return whole * 10;
+        }
+    }
     long double value = 0.0L;
     if (!ReadGCodeDecimal(Trimmed(text), value) || !(std::fabs(value) < 100000.0L)) {
         return std::nullopt;
@@ -97,7 +107,9 @@ class LineRefused {
     std::string Why;
 };
 
-std::optional<long double> ReadValueWord(const ParsedLine& line, char letter, bool axis) {
+// decoded: the codec's value of the letter's first word, when it has one (X, Y, Z, I, J).
+std::optional<long double> ReadValueWord(const ParsedLine& line, char letter, bool axis,
+                                         const long double* decoded = nullptr, bool decodedInUse = false) {
     std::optional<long double> value;
     for (std::size_t k = 0; k < line.Letters.size(); ++k) {
         if (line.Letters[k] != letter) {
@@ -108,7 +120,11 @@ std::optional<long double> ReadValueWord(const ParsedLine& line, char letter, bo
                               " stands twice in the line; a machine would refuse it");
         }
         long double number = 0.0L;
-        if (!ReadGCodeDecimal(Trimmed(line.WordText[k]), number)) {
+        const bool read = decoded ? decodedInUse : ReadGCodeDecimal(Trimmed(line.WordText[k]), number);
+        if (decoded) {
+            number = *decoded;
+        }
+        if (!read) {
             throw LineRefused(std::string("the word ") + letter + " has no number Velmora can read");
         }
         if (axis && !(std::fabs(number) <= static_cast<long double>(DBL_MAX))) {
@@ -119,15 +135,21 @@ std::optional<long double> ReadValueWord(const ParsedLine& line, char letter, bo
     return value;
 }
 
-LineWords ReadWords(const ParsedLine& line) {
-    LineWords words;
+// gCodes is the reader's own list, kept from line to line so that its storage is reused.
+LineWords ReadWords(const ParsedLine& line, std::vector<std::pair<int, std::size_t>>& gCodes) {
+    gCodes.clear();
+    LineWords words{{}, {}, {}, gCodes};
     for (std::size_t k = 0; k < line.Letters.size(); ++k) {
         const char c = line.Letters[k];
         if (IsComment(c)) {
             continue;
         }
         const std::string& text = line.WordText[k];
-        if (c == '#' || c == '[' || c == ']' || text.find_first_of("#[]") != std::string::npos) {
+        bool interpreterText = c == '#' || c == '[' || c == ']';
+        for (const char t : text) {
+            interpreterText = interpreterText || t == '#' || t == '[' || t == ']';
+        }
+        if (interpreterText) {
             throw LineRefused(
                 "parameters and expressions (# and [ ]) need a G-code interpreter; expand the program "
                 "with one first");
@@ -169,10 +191,12 @@ LineWords ReadWords(const ParsedLine& line) {
                 break;
         }
     }
-    for (int a = 0; a < 3; ++a) {
-        words.Axis[a] = ReadValueWord(line, kAxisLetters[a], true);
-        words.Offset[a] = ReadValueWord(line, kOffsetLetters[a], true);
-    }
+    words.Axis[kAxisX] = ReadValueWord(line, 'X', true, &line.X, line.XInUse);
+    words.Axis[kAxisY] = ReadValueWord(line, 'Y', true, &line.Y, line.YInUse);
+    words.Axis[kAxisZ] = ReadValueWord(line, 'Z', true, &line.Z, line.ZInUse);
+    words.Offset[kAxisX] = ReadValueWord(line, 'I', true, &line.I, line.IInUse);
+    words.Offset[kAxisY] = ReadValueWord(line, 'J', true, &line.J, line.JInUse);
+    words.Offset[kAxisZ] = ReadValueWord(line, 'K', true);
     words.R = ReadValueWord(line, 'R', true);
     return words;
 }
@@ -187,10 +211,7 @@ std::optional<long double> FirstValue(const ParsedLine& line, char letter) {
 }
 
 void Note(LineReading& reading, Construct construct) {
-    if (std::find(reading.Constructs.begin(), reading.Constructs.end(), construct) ==
-        reading.Constructs.end()) {
-        reading.Constructs.push_back(construct);
-    }
+    reading.Constructs.set(static_cast<std::size_t>(construct));
 }
 
 }  // namespace
@@ -206,7 +227,7 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
     reading.Start = State_.Position;
     reading.Motion = State_.Motion;
     try {
-        const LineWords words = ReadWords(line);
+        const LineWords words = ReadWords(line, GCodes_);
         AxisPosition& position = State_.Position;
         bool anyAxis = false;
         for (int a = 0; a < 3; ++a) {

@@ -12,9 +12,11 @@
 // sets stays at 0 throughout. The reader never changes the line and never throws.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gcode/ModalState.h"
@@ -59,7 +61,7 @@ enum class Construct {
 struct LineReading {
     LineKind Kind = LineKind::NoMotion;
     std::string Problem;  // why the line is refused
-    std::vector<Construct> Constructs;
+    std::bitset<static_cast<std::size_t>(Construct::Count_)> Constructs;  // what the line holds
 
     MotionMode Motion = MotionMode::None;  // the motion the line runs in
     int MotionWord = -1;                   // index in Letters of the line's own motion G word, -1 when modal
@@ -98,6 +100,7 @@ class ProgramReader {
     std::array<bool, 3> AxesSet_;
     ModalState State_;
     bool MoveSeen_ = false;
+    std::vector<std::pair<int, std::size_t>> GCodes_;  // the G words of the line being read
 };
 
 // Which of X, Y and Z the lines set by a move (of any kind) or by G92 and G52; a line that only
