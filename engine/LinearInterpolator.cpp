@@ -55,7 +55,9 @@ int WarpLinearMove(StepBuffers& buffers, const InterpolationContext& context, bo
         const long double y = lastY + j * v;
         const long double z = lastZ + j * w;
         const long double d = j * s;
-        const long double stepZ = warped ? model.EvaluateModel(x, y, z) * passScale : targetZ;
+        // A step that is not warped stays on the programmed line: a ramp is still a ramp (the
+        // tool must not plunge or climb to the target's depth at the first step).
+        const long double stepZ = warped ? model.EvaluateModel(x, y, z) * passScale : (j == steps ? targetZ : z);
         if (j >= 2) {
             const long double slopeA = (stepZ - buffers.StepZ[k]) / (d - buffers.StepDist[k]);
             const long double slopeB = (stepZ - buffers.StepZ[k - 1]) / (d - buffers.StepDist[k - 1]);

@@ -76,28 +76,43 @@ TEST_F(LinearMoveTest, StepCountRoundsHalvesToEven) {
 }
 
 TEST_F(LinearMoveTest, LongMovesAreCutIntoAtMost1995Steps) {
-    // A move that is not warped keeps its first step (the drop to the target's depth) and merges
-    // all later ones, so the first step shows the step length.
+    // A level move that is not warped keeps its first step (where its depth leaves the model's
+    // value at the start) and merges all later ones, so the first step shows the step length.
     UseModel("Elliptical Dome");
     Accuracy = 0.01L;
-    ASSERT_EQ(Move(false, 0.0L, 0.0L, 0.0L, 30.0L, 0.0L, -1.0L), 2);
-    EXPECT_NEAR(static_cast<double>(Steps.StepX[1]), 30.0 / 1995.0, 1e-15);
+    ASSERT_EQ(Move(false, 3.0L, 0.0L, -1.0L, 33.0L, 0.0L, -1.0L), 2);
+    EXPECT_NEAR(static_cast<double>(Steps.StepX[1]), 3.0 + 30.0 / 1995.0, 1e-15);
     EXPECT_EQ(Steps.StepZ[1], -1.0L);
-    EXPECT_EQ(Steps.StepX[2], 30.0L);
+    EXPECT_EQ(Steps.StepX[2], 33.0L);
     EXPECT_EQ(Steps.StepZ[2], -1.0L);
 }
 
-TEST_F(LinearMoveTest, MoveThatIsNotWarpedKeepsTheDropOnlyWhenItMatters) {
+TEST_F(LinearMoveTest, MoveThatIsNotWarpedStaysOnItsStraightLine) {
     UseModel("Elliptical Dome");
     Accuracy = 0.1L;
-    // The start carries the model's value (0 at the dome's top); a target depth equal to it
+    // The start carries the model's value (0 at the dome's top); a level move at that depth
     // leaves nothing to keep but the end.
     EXPECT_EQ(Move(false, 0.0L, 0.0L, 0.0L, 1.0L, 0.0L, 0.0L), 1);
     EXPECT_EQ(Steps.StepX[1], 1.0L);
-    // Below the top, the first step holds the drop to the target depth.
-    EXPECT_EQ(Move(false, 0.0L, 0.0L, 0.0L, 1.0L, 0.0L, -0.5L), 2);
-    EXPECT_NEAR(static_cast<double>(Steps.StepX[1]), 0.1, 1e-15);
+    // Off the top, the first step holds the depth where it leaves the model's value.
+    EXPECT_EQ(Move(false, 3.0L, 0.0L, -0.5L, 4.0L, 0.0L, -0.5L), 2);
+    EXPECT_NEAR(static_cast<double>(Steps.StepX[1]), 3.1, 1e-15);
     EXPECT_EQ(Steps.StepZ[1], -0.5L);
+    // A ramp keeps ramping: every kept step lies on the programmed line, never at the target's
+    // depth before its time.
+    struct Ramp {
+        long double fromZ, toZ;
+    };
+    for (const Ramp& ramp : {Ramp{0.0L, -0.5L}, Ramp{-1.0L, 2.0L}, Ramp{3.0L, 1.0L}}) {
+        SCOPED_TRACE(static_cast<double>(ramp.toZ));
+        const int count = Move(false, 0.0L, 0.0L, ramp.fromZ, 1.0L, 0.0L, ramp.toZ);
+        for (int k = 1; k <= count; ++k) {
+            const long double onLine = ramp.fromZ + Steps.StepX[k] * (ramp.toZ - ramp.fromZ);
+            EXPECT_NEAR(static_cast<double>(Steps.StepZ[k]), static_cast<double>(onLine), 1e-15);
+        }
+        EXPECT_EQ(Steps.StepX[count], 1.0L);
+        EXPECT_EQ(Steps.StepZ[count], ramp.toZ);
+    }
 }
 
 TEST_F(LinearMoveTest, LinearDepthsMergeIntoTheEndPoint) {
@@ -143,11 +158,12 @@ TEST_F(LinearMoveTest, ThresholdIsTestedOnTheTargetOnly) {
     UseModel("Scale & Shift", {{"Z Scale factor", 2.0L}});
     Accuracy = 0.5L;
     Threshold = 0.0L;
-    // Rising through the threshold: not warped at any step.
+    // Rising through the threshold: not warped at any step, each on the rising line.
     const int rising = Move(true, 0.0L, 0.0L, -1.0L, 2.0L, 0.0L, 1.0L);
     for (int k = 1; k <= rising; ++k) {
-        EXPECT_EQ(Steps.StepZ[k], 1.0L);
+        EXPECT_NEAR(static_cast<double>(Steps.StepZ[k]), static_cast<double>(-1.0L + Steps.StepX[k]), 1e-15);
     }
+    EXPECT_EQ(Steps.StepZ[rising], 1.0L);
     // Coming down through it: warped at every step, also where the straight line is still above.
     const int falling = Move(true, 0.0L, 0.0L, 1.0L, 2.0L, 0.0L, -1.0L);
     ASSERT_EQ(falling, 1);  // twice a straight line is a straight line
