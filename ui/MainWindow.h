@@ -9,7 +9,7 @@
 // views. Dialogs and message boxes go through UserPrompts. At creation the window reads "skew="
 // from the arguments (the program's parameters without its own path), lists the nine models,
 // shows the fourth and draws its profile. While a run lets user input through, every command but
-// Abort is disabled.
+// Abort is disabled. Help > About Velmora shows the version the build was made from.
 
 #include <QMainWindow>
 #include <QString>
@@ -22,6 +22,7 @@
 #include "models/ModelRegistry.h"
 #include "ui/UserPrompts.h"
 
+class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -52,6 +53,7 @@ class TForm1 : public QMainWindow {
     void TestWarp1CtlClick();
     void AbortCtlClick();
     void ParseCtlClick();
+    void AboutCtlClick();
 
     QString SourceFileName() const { return SourceFileName_; }
     QString AutosavePath() const { return AutosavePath_; }
@@ -120,4 +122,5 @@ class TForm1 : public QMainWindow {
     QPushButton* AbortCtl = nullptr;
     QLabel* StatusTextCtl = nullptr;
     QProgressBar* RunProgressCtl = nullptr;
+    QAction* AboutCtl = nullptr;
 };
