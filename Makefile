@@ -2,14 +2,16 @@
 #            program with velmora-cli where there is no display)
 # make test  installs what is missing, builds, and runs every test through CTest
 # make test-sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer
+# make test-release   the same in a Release build, as packagers build it
 
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+RELEASE_DIR ?= build-release
 JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI sets it).
 WERROR ?= OFF
 
-.PHONY: all deps build run test test-sanitize bench clean
+.PHONY: all deps build run test test-sanitize release test-release bench clean
 
 all: build
 
@@ -31,8 +33,15 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+release: deps
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR=$(WERROR)
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+test-release: release
+	cd $(RELEASE_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR)
