@@ -3,6 +3,7 @@
 # make test  installs what is missing, builds, and runs every test through CTest
 # make test-sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer
 # make test-release   the same in a Release build, as packagers build it
+# make package        a Release build packed as a .deb in build-release/
 
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
@@ -11,7 +12,7 @@ JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI sets it).
 WERROR ?= OFF
 
-.PHONY: all deps build run test test-sanitize release test-release bench clean
+.PHONY: all deps build run test test-sanitize release test-release package bench clean
 
 all: build
 
@@ -39,6 +40,9 @@ release: deps
 
 test-release: release
 	cd $(RELEASE_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+package: release
+	cd $(RELEASE_DIR) && cpack
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
