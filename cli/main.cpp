@@ -9,6 +9,7 @@
 #include "cli/CliError.h"
 #include "cli/InfoCommands.h"
 #include "cli/WarpCommand.h"
+#include "util/Version.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     CLI::App app{"Velmora: warps the depths of a G-code program onto a surface."};
     app.name("velmora-cli");
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("velmora-cli ") + velmora::kVersion,
+                         "Print the version and exit");
 
     velmora::cli::WarpOptions warp;
     CLI::App* warpCommand = app.add_subcommand("warp", "Warp a G-code program and write the result");
@@ -88,7 +91,7 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) {
-            return app.exit(error);  // --help
+            return app.exit(error);  // --help or --version
         }
         std::fprintf(stderr, "velmora-cli: %s\n", error.what());
         return kExitUsage;

@@ -127,7 +127,9 @@ TEST_F(ProgramFileTest, ReadsALargeFileWhole) {
     std::string bytes;
     std::vector<std::string> lines;
     for (int i = 0; i < 20000; ++i) {
-        lines.push_back("N" + std::to_string(i) + " G1 X" + std::to_string(i % 97) + ".125");
+        // Appended, not `"N" + std::to_string(i)`: GCC 12 at -O3 takes that for an overlapping copy.
+        lines.push_back(std::string("N").append(std::to_string(i)) + " G1 X" + std::to_string(i % 97) +
+                        ".125");
         bytes += lines.back() + (i % 3 == 0 ? "\n" : "\r\n");
     }
     WriteRaw(PathOf("big.ngc"), bytes);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include "ui/WarpDefinitionPanel.h"
 #include "util/CommandLine.h"
 #include "util/NumberFormat.h"
+#include "util/Version.h"
 
 namespace {
 
@@ -115,6 +117,12 @@ void TForm1::BuildControls() {
     RunProgressCtl->setMaximumHeight(14);
     statusBar()->addPermanentWidget(RunProgressCtl);
     RunProgressCtl->hide();
+
+    menuBar()->setObjectName(QStringLiteral("MenuBar"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    AboutCtl = help->addAction(QStringLiteral("&About Velmora"));
+    AboutCtl->setObjectName(QStringLiteral("AboutCtl"));
 }
 
 QWidget* TForm1::BuildViewerPage() {
@@ -257,6 +265,7 @@ void TForm1::ConnectEvents() {
     connect(VelmoraCtl, &QPushButton::clicked, this, [this] { TestWarp1CtlClick(); });
     connect(AbortCtl, &QPushButton::clicked, this, [this] { AbortCtlClick(); });
     connect(ParseCtl, &QPushButton::clicked, this, [this] { ParseCtlClick(); });
+    connect(AboutCtl, &QAction::triggered, this, [this] { AboutCtlClick(); });
     connect(WarpDefBox, &TWarpDefinitionPanel::StatusText, this, &TForm1::SetStatusText);
 }
 
@@ -300,6 +309,14 @@ void TForm1::ParseCtlClick() {
     Prompts_->ShowMessage(this, Latin1Text(velmora::ParseReport(Latin1Bytes(GCodeTextCtl->text()))));
 }
 
+void TForm1::AboutCtlClick() {
+    Prompts_->ShowMessage(this, QStringLiteral("Velmora %1\r\n"
+                                               "Warps the depths of a G-code program onto a surface.\r\n"
+                                               "Free software under the GNU General Public License, "
+                                               "version 3 or later.")
+                                    .arg(QLatin1String(velmora::kVersion)));
+}
+
 void TForm1::SetStatusText(const QString& text) {
     StatusTextCtl->setText(text);
 }
@@ -309,7 +326,7 @@ void TForm1::SetRunActive(bool active) {
     for (QWidget* command : std::initializer_list<QWidget*>{
              LoadSourceCtl, ResyncSegmentsCtl, SelectAllSegmentsCtl, DeselectAllSegmentsCtl, CheckProgramCtl,
              toolpathListCtl, SaveWarpedGCodeCtl, TabSheet2, WarpDefBox, AccuracyCtl, WarpThresholdCtl,
-             PassesCtl, SkewCtl, VerboseCtl, AutosaveCtl, VelmoraCtl}) {
+             PassesCtl, SkewCtl, VerboseCtl, AutosaveCtl, VelmoraCtl, menuBar()}) {
         command->setEnabled(!active);
     }
     // The views stay scrollable while a run goes on, but their text is not to change under it.

@@ -3,13 +3,15 @@
 // comes back; the warp itself, the models, the segment scan and the file formats all live in the
 // core library.
 //
-// The window owns the model registry, the warp engine (its settings), the segment table as last scanned, the
-// source and autosave file names and the abort flag. Program text is 8-bit and travels byte for byte between
-// files and the two text views. Dialogs and message boxes go through UserPrompts. At creation the window
-// reads "skew=" from the arguments (the program's parameters without its own path), lists the nine models,
-// shows the fourth and draws its profile. Every scan also checks the program; the status line
-// then sums the check up and "Program Check ..." shows it whole. A program the check refuses is
-// not run. While a run lets user input through, every command but Abort is disabled.
+// The window owns the model registry, the warp engine (its settings), the segment table as last
+// scanned, the source and autosave file names and the abort flag. Program text is 8-bit and
+// travels byte for byte between files and the two text views. Dialogs and message boxes go
+// through UserPrompts. At creation the window reads "skew=" from the arguments (the program's
+// parameters without its own path), lists the nine models, shows the fourth and draws its
+// profile. Every scan also checks the program; the status line then sums the check up and
+// "Program Check ..." shows it whole. A program the check refuses is not run. While a run lets
+// user input through, every command but Abort is disabled. Help > About Velmora shows the
+// version the build was made from.
 
 #include <QMainWindow>
 #include <QString>
@@ -23,6 +25,7 @@
 #include "models/ModelRegistry.h"
 #include "ui/UserPrompts.h"
 
+class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -54,6 +57,7 @@ class TForm1 : public QMainWindow {
     void TestWarp1CtlClick();
     void AbortCtlClick();
     void ParseCtlClick();
+    void AboutCtlClick();
 
     QString SourceFileName() const { return SourceFileName_; }
     QString AutosavePath() const { return AutosavePath_; }
@@ -124,4 +128,5 @@ class TForm1 : public QMainWindow {
     QPushButton* AbortCtl = nullptr;
     QLabel* StatusTextCtl = nullptr;
     QProgressBar* RunProgressCtl = nullptr;
+    QAction* AboutCtl = nullptr;
 };

@@ -66,7 +66,8 @@ void AppendFixedExact(std::string& out, bool negative, long double magnitude, in
     const int keep = exponent + decimals + 1;
     std::string q;
     if (keep <= 0) {
-        q = (keep == 0 && digits[0] >= '5') ? "1" : "0";
+        // One char rather than a literal: GCC 12 at -O3 takes `q = "1"` for an overlapping copy.
+        q.assign(1, (keep == 0 && digits[0] >= '5') ? '1' : '0');
     } else if (keep >= kSignificantDigits) {
         q = digits;
         q.append(static_cast<std::size_t>(keep - kSignificantDigits), '0');
@@ -245,10 +246,8 @@ bool ConvertDigits(std::string_view intDigits, std::string_view fracDigits, long
             return true;
         }
     }
-    std::string text(intDigits);
-    if (text.empty()) {
-        text = "0";
-    }
+    // Built in one go: GCC 12 at -O3 takes a later `text = "0"` for an overlapping copy.
+    std::string text(intDigits.empty() ? std::string_view("0") : intDigits);
     if (!fracDigits.empty()) {
         text += '.';
         text.append(fracDigits);

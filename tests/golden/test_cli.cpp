@@ -258,6 +258,15 @@ TEST_F(CliTest, CheckReportsWhatTheProgramHolds) {
     EXPECT_EQ(Cli({"check", Folder.File("missing.ngc")}).ExitStatus, 2);
 }
 
+TEST_F(CliTest, VersionIsTheProjectsVersion) {
+    const auto result = Cli({"--version"});
+    EXPECT_EQ(result.ExitStatus, 0);
+    EXPECT_EQ(result.Out, "velmora-cli " VELMORA_VERSION "\n");
+    EXPECT_EQ(result.Err, "");
+    // The top-level help offers it.
+    EXPECT_THAT(Cli({"--help"}).Out, HasSubstr("--version"));
+}
+
 // Real programs from other people's CAM tools, each with settings that exercise it.
 TEST(CliRealProgramsTest, WarpsEveryProgramWithoutAComplaint) {
     struct Case {

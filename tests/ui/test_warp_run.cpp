@@ -279,7 +279,7 @@ TEST_F(WarpRunTest, AbortKeepsThePartialOutputAndHoldsOtherCommandsOffMeanwhile)
              {"LoadSourceCtl", "ResyncSegmentsCtl", "SelectAllSegmentsCtl", "DeselectAllSegmentsCtl",
               "toolpathListCtl", "SaveWarpedGCodeCtl", "VelmoraCtl", "ZModelCtl", "Param1Ctl",
               "Profile_XY1Ctl", "AccuracyCtl", "WarpThresholdCtl", "PassesCtl", "SkewCtl", "VerboseCtl",
-              "AutosaveCtl", "ParseCtl"}) {
+              "AutosaveCtl", "ParseCtl", "MenuBar"}) {
             if (window.Find<QWidget>(name)->isEnabled()) {
                 seen.Enabled.emplace_back(name);
             }
