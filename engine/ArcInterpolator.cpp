@@ -9,27 +9,6 @@ namespace {
 
 enum class Sweep { CounterClockwise, Clockwise };
 
-// Axis indices (X 0, Y 1, Z 2) of an arc plane: first and second axis of the plane, and the axis
-// across it. Seen from the positive end of the axis across, the sweep from the first axis towards
-// the second is counter-clockwise.
-struct PlaneAxes {
-    int U;
-    int V;
-    int W;
-};
-
-PlaneAxes AxesOf(ArcPlane plane) {
-    switch (plane) {
-        case ArcPlane::ZX:
-            return {2, 0, 1};
-        case ArcPlane::YZ:
-            return {1, 2, 0};
-        case ArcPlane::XY:
-        default:
-            return {0, 1, 2};
-    }
-}
-
 int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const InterpolationContext& context,
             bool selected, const std::array<long double, 3>& start, const std::array<long double, 3>& target,
             long double offsetU, long double offsetV, long double passScale) {

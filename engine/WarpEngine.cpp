@@ -36,14 +36,18 @@ void EraseWords(ParsedLine& line, std::string_view letters) {
     }
 }
 
+// Gives a word's text a new value, keeping the blanks that followed the old one.
+void RewriteWordValue(std::string& word, const std::string& value) {
+    const std::size_t blanks = word.find_last_not_of(" \t");
+    word = value + (blanks == std::string::npos ? word : word.substr(blanks + 1));
+}
+
 // Gives the line's first word of this letter the text `value`, or adds such a word before the
 // line's comments.
 void SetWord(ParsedLine& line, char letter, const std::string& value) {
     const std::size_t at = line.Letters.find(letter);
     if (at != std::string::npos) {
-        std::string& word = line.WordText[at];
-        const std::size_t blanks = word.find_last_not_of(" \t");
-        word = value + (blanks == std::string::npos ? word : word.substr(blanks + 1));
+        RewriteWordValue(line.WordText[at], value);
         return;
     }
     std::size_t before = line.Letters.find_first_of("(;");
@@ -398,12 +402,9 @@ class WarpRun {
                 if (line.GInUse && line.Letters.find('G') == at) {
                     line.G = code;
                 } else {
-                    std::string& word = line.WordText[at];
-                    const std::size_t blanks = word.find_last_not_of(" \t");
-                    std::string rewritten;
-                    AppendInt(rewritten, code);
-                    rewritten += blanks == std::string::npos ? word : word.substr(blanks + 1);
-                    word = rewritten;
+                    std::string value;
+                    AppendInt(value, code);
+                    RewriteWordValue(line.WordText[at], value);
                 }
             }
         } else if (wanted != OutputMotion_) {

@@ -15,17 +15,6 @@ bool IsLetter(char c) {
     return c >= 'A' && c <= 'Z';
 }
 
-// A word's text without the blanks and control characters around it.
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // The text of the first word of this letter, or nullptr when the line has none.
 const std::string* FirstWord(const ParsedLine& line, char letter) {
     const std::size_t at = line.Letters.find(letter);
@@ -34,17 +23,27 @@ const std::string* FirstWord(const ParsedLine& line, char letter) {
 
 void DecodeInteger(const ParsedLine& line, char letter, std::int32_t& value, bool& inUse) {
     if (const std::string* word = FirstWord(line, letter)) {
-        inUse = ReadGCodeInteger(Trimmed(*word), value);
+        inUse = ReadGCodeInteger(TrimmedWordText(*word), value);
     }
 }
 
 void DecodeDecimal(const ParsedLine& line, char letter, long double& value, bool& inUse) {
     if (const std::string* word = FirstWord(line, letter)) {
-        inUse = ReadGCodeDecimal(Trimmed(*word), value);
+        inUse = ReadGCodeDecimal(TrimmedWordText(*word), value);
     }
 }
 
 }  // namespace
+
+std::string_view TrimmedWordText(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
 
 void ParseGCodeLine(std::string_view text, ParsedLine& line) {
     // The word strings of the previous line are emptied and reused rather than made anew: the warp

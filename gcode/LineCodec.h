@@ -25,6 +25,9 @@ inline constexpr std::size_t kMaxCommentLength = 1000;
 // line after line keeps its storage.
 void ParseGCodeLine(std::string_view text, ParsedLine& line);
 
+// A word's text without the blanks and control characters around it, as numbers are read from it.
+std::string_view TrimmedWordText(std::string_view text);
+
 // The text of the line as the record says; the record itself is not changed.
 std::string RebuildGCodeLine(const ParsedLine& line);
 // The same text appended to out, for writers that collect many lines in one buffer.

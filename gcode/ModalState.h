@@ -27,6 +27,27 @@ inline constexpr int kAxisX = 0;
 inline constexpr int kAxisY = 1;
 inline constexpr int kAxisZ = 2;
 
+// Axis indices of an arc plane: its first and second axis, and the axis across it. Seen from the
+// positive end of the axis across, a sweep from the first axis towards the second is
+// counter-clockwise (G3).
+struct PlaneAxes {
+    int U;
+    int V;
+    int W;
+};
+
+constexpr PlaneAxes AxesOf(ArcPlane plane) {
+    switch (plane) {
+        case ArcPlane::ZX:
+            return {kAxisZ, kAxisX, kAxisY};
+        case ArcPlane::YZ:
+            return {kAxisY, kAxisZ, kAxisX};
+        case ArcPlane::XY:
+        default:
+            return {kAxisX, kAxisY, kAxisZ};
+    }
+}
+
 struct AxisPosition {
     std::array<double, 3> Value{};
     std::array<bool, 3> Known{};

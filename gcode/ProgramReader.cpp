@@ -11,7 +11,6 @@
 namespace velmora {
 namespace {
 
-
 // How far a radius may fall short of half the chord and still be taken as a half circle: the
 // rounding of a CAM system's four decimals.
 constexpr long double kRadiusTolerance = 0.0005L;
@@ -20,20 +19,10 @@ bool IsComment(char c) {
     return c == '(' || c == ';';
 }
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // The G or M number of a word in tenths (G38.2 is 382), when the word holds a number with at most
 // one decimal.
 std::optional<int> CodeInTenths(std::string_view text) {
-    text = Trimmed(text);
+    text = TrimmedWordText(text);
     // Most words are a few plain digits (G1, G01, M3): read those straight away.
     if (!text.empty() && text.size() <= 4) {
         int whole = 0;
@@ -46,7 +35,7 @@ std::optional<int> CodeInTenths(std::string_view text) {
         }
     }
     long double value = 0.0L;
-    if (!ReadGCodeDecimal(Trimmed(text), value) || !(std::fabs(value) < 100000.0L)) {
+    if (!ReadGCodeDecimal(TrimmedWordText(text), value) || !(std::fabs(value) < 100000.0L)) {
         return std::nullopt;
     }
     const long double tenths = std::nearbyint(value * 10.0L);
@@ -70,25 +59,6 @@ bool IsMotionCode(int code) {
     return code == 0 || code == 10 || code == 20 || code == 30 || code == 800 || code == 730 ||
            (code >= 810 && code <= 890 && code % 10 == 0) || (code >= 382 && code <= 385) || code == 50 ||
            code == 51 || code == 52 || code == 53 || code == 330 || code == 331 || code == 760;
-}
-
-// Plane axes (first, second) and the axis across the plane, by axis index.
-struct PlaneAxes {
-    int U;
-    int V;
-    int W;
-};
-
-PlaneAxes AxesOf(ArcPlane plane) {
-    switch (plane) {
-        case ArcPlane::ZX:
-            return {kAxisZ, kAxisX, kAxisY};
-        case ArcPlane::YZ:
-            return {kAxisY, kAxisZ, kAxisX};
-        case ArcPlane::XY:
-        default:
-            return {kAxisX, kAxisY, kAxisZ};
-    }
 }
 
 // The words of one line that the reader looks at, read once.
@@ -120,7 +90,8 @@ std::optional<long double> ReadValueWord(const ParsedLine& line, char letter, bo
                               " stands twice in the line; a machine would refuse it");
         }
         long double number = 0.0L;
-        const bool read = decoded ? decodedInUse : ReadGCodeDecimal(Trimmed(line.WordText[k]), number);
+        const bool read =
+            decoded ? decodedInUse : ReadGCodeDecimal(TrimmedWordText(line.WordText[k]), number);
         if (decoded) {
             number = *decoded;
         }
@@ -204,7 +175,7 @@ LineWords ReadWords(const ParsedLine& line, std::vector<std::pair<int, std::size
 std::optional<long double> FirstValue(const ParsedLine& line, char letter) {
     const std::size_t at = line.Letters.find(letter);
     long double value = 0.0L;
-    if (at == std::string::npos || !ReadGCodeDecimal(Trimmed(line.WordText[at]), value)) {
+    if (at == std::string::npos || !ReadGCodeDecimal(TrimmedWordText(line.WordText[at]), value)) {
         return std::nullopt;
     }
     return value;
