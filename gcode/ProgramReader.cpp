@@ -66,7 +66,7 @@ struct LineWords {
     std::array<std::optional<long double>, 3> Axis;    // X, Y, Z
     std::array<std::optional<long double>, 3> Offset;  // I, J, K
     std::optional<long double> R;
-    std::vector<std::pair<int, std::size_t>> GCodes;  // code in tenths, word index
+    std::vector<std::pair<int, std::size_t>>& GCodes;  // code in tenths, word index (the reader's)
     bool OtherAxes = false;
     bool WordsNotRepeated = false;
 };
