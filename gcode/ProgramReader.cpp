@@ -309,7 +309,11 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
                 case 592:
                 case 593:
                     // Another work coordinate system: the same place has other coordinates now.
-                    madeUnknown = {true, true, true};
+                    // Naming the system already in use changes nothing.
+                    if (code != State_.CoordinateSystem) {
+                        madeUnknown = {true, true, true};
+                    }
+                    State_.CoordinateSystem = code;
                     Note(reading, Construct::WorkCoordinateSystem);
                     break;
                 case 100:

@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  LineKind::MachineMove, "1,1,?"},
                       TargetCase{"a new work coordinate system: all unknown", "G0 X1 Y1 Z1\nG55\nG0 X3",
                                  LineKind::Straight, "3,?,?"},
+                      TargetCase{"the work coordinate system in use named again", "G54\nG0 X1 Y1 Z1\nG54\nG0 X3",
+                                 LineKind::Straight, "3,1,1"},
                       TargetCase{"a tool length offset: Z unknown", "G0 X1 Y1 Z1\nG43 H2\nG0 X3",
                                  LineKind::Straight, "3,1,?"},
                       TargetCase{"G43 with an axis passes through", "G0 X1 Y1 Z1\nG43 H2 Z5",
