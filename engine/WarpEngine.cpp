@@ -214,6 +214,7 @@ class WarpRun {
                 if (reading.MotionWord >= 0) {
                     OutputMotion_ = reading.Motion;
                 }
+                ForgetUnknownAxes();  // a new coordinate system or tool length moves nothing but Z's meaning
                 return false;
             case LineKind::MachineMove:
             case LineKind::Refused:  // never reached: the check refuses the program first
