@@ -21,6 +21,14 @@ long double NumberOption(const std::string& option, const std::string& text) {
 }
 
 float FieldNumberOption(const std::string& option, const std::string& text, const FloatFieldRules& rules) {
+    // The window's field would clamp a number outside its range; a script gets told instead, so
+    // that a typo such as 1e39 for 1e-3 never runs as the nearest end of the range.
+    // Compared as the field holds it, a 32-bit float: 1e-3 is the field's 0.001.
+    const float number = static_cast<float>(NumberOption(option, text));
+    if (rules.MinValue != rules.MaxValue && !(number >= rules.MinValue && number <= rules.MaxValue)) {
+        throw CliError(option + ": " + text + " is outside " + FormatFieldValue(rules.MinValue, rules) + " to " +
+                       FormatFieldValue(rules.MaxValue, rules) + ".");
+    }
     const std::optional<float> held = HoldAsField(text, rules);
     if (!held) {
         NotANumber(option, text);

@@ -12,7 +12,8 @@ namespace velmora::cli {
 // The number as given, in extended precision.
 long double NumberOption(const std::string& option, const std::string& text);
 
-// What a field with these rules holds after the user typed text and left it.
+// What a field with these rules holds after the user typed text and left it. A number outside the
+// field's range throws CliError naming the option and the range.
 float FieldNumberOption(const std::string& option, const std::string& text, const FloatFieldRules& rules);
 
 }  // namespace velmora::cli

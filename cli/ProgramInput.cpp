@@ -14,7 +14,12 @@ std::string LoadedFileName(const std::string& input) {
     if (!input.empty() && input.front() == '/') {
         return input;
     }
-    std::string folder = std::filesystem::current_path().string();
+    std::error_code error;
+    std::string folder = std::filesystem::current_path(error).string();
+    if (error) {
+        throw CliError(input + ": cannot name the file in full, since the current folder cannot be found (" +
+                       error.message() + "); give its name from the root.");
+    }
     if (folder.empty() || folder.back() != '/') {
         folder += '/';
     }

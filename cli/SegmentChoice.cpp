@@ -1,6 +1,7 @@
 #include "cli/SegmentChoice.h"
 
 #include <charconv>
+#include <string>
 
 #include "cli/CliError.h"
 
@@ -51,6 +52,12 @@ SegmentChoice::SegmentChoice(const std::string& text) {
 std::vector<bool> SegmentChoice::Ticks(std::size_t segmentCount) const {
     std::vector<bool> ticks(segmentCount, All_);
     for (const auto& [first, last] : Ranges_) {
+        if (last > segmentCount) {
+            std::string message = "--segments: there is no segment " + std::to_string(last) + "; the program has " +
+                                  std::to_string(segmentCount) + " segment" + (segmentCount == 1 ? "" : "s") +
+                                  ".";
+            throw CliError(message);
+        }
         for (std::size_t number = first; number <= last && number <= segmentCount; ++number) {
             ticks[number - 1] = true;
         }

@@ -1,6 +1,6 @@
 #pragma once
 // Which segments a command-line warp ticks: "all", "none", or a list of segment numbers from 1
-// and ranges such as "1,3-5". Numbers past the last segment are ignored. A malformed list
+// and ranges such as "1,3-5". A malformed list, or a number past the program's last segment,
 // throws CliError.
 
 #include <cstddef>
@@ -14,7 +14,8 @@ class SegmentChoice {
 public:
     explicit SegmentChoice(const std::string& text);
 
-    // The tick of each of segmentCount segments, segment k at index k - 1.
+    // The tick of each of segmentCount segments, segment k at index k - 1. Throws CliError when
+    // the list names a segment the program does not have.
     std::vector<bool> Ticks(std::size_t segmentCount) const;
 
 private:

@@ -25,6 +25,9 @@ void WriteStandardOutput(const std::string& bytes) {
 }  // namespace
 
 int RunWarp(const WarpOptions& options) {
+    if (options.OutputGiven && options.Output.empty()) {
+        throw CliError("--output: the file name is empty.");
+    }
     const float accuracy = FieldNumberOption("--accuracy", options.Accuracy, kAccuracyField.Rules);
     const float threshold = FieldNumberOption("--threshold", options.Threshold, kThresholdField.Rules);
     const float passes = FieldNumberOption("--passes", options.Passes, kPassesField.Rules);

@@ -14,6 +14,7 @@ namespace velmora::cli {
 struct WarpOptions {
     std::string Input;
     std::string Output;  // empty: standard output
+    bool OutputGiven = false;  // -o was given: its name must not be empty
     std::string Model = "Elliptical Dome";
     std::vector<std::string> Params;
     std::string Accuracy = "0.01";

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,8 @@ int main(int argc, char** argv) {
     velmora::cli::WarpOptions warp;
     CLI::App* warpCommand = app.add_subcommand("warp", "Warp a G-code program and write the result");
     warpCommand->add_option("INPUT", warp.Input, "The G-code program to warp")->required();
-    warpCommand->add_option("-o,--output", warp.Output, "Write here instead of standard output");
+    CLI::Option* outputOption =
+        warpCommand->add_option("-o,--output", warp.Output, "Write here instead of standard output");
     AddModelOptions(*warpCommand, warp.Model, warp.Params);
     warpCommand->add_option("--accuracy", warp.Accuracy, "X-Y step length, 0.001 to 1")
         ->capture_default_str();
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
     try {
         if (*warpCommand) {
             warp.Verbose = !quiet;
+            warp.OutputGiven = outputOption->count() > 0;
             return velmora::cli::RunWarp(warp);
         }
         if (*parseCommand) {
@@ -115,6 +119,13 @@ int main(int argc, char** argv) {
             return velmora::cli::RunCheck(checkInput);
         }
     } catch (const CliError& error) {
+        std::fprintf(stderr, "velmora-cli: %s\n", error.what());
+        return kExitUsage;
+    } catch (const std::bad_alloc&) {
+        std::fputs("velmora-cli: there is not enough memory for this program and these settings.\n", stderr);
+        return kExitUsage;
+    } catch (const std::exception& error) {
+        // Whatever else fails ends as one line and the usual status, never as an abort.
         std::fprintf(stderr, "velmora-cli: %s\n", error.what());
         return kExitUsage;
     }

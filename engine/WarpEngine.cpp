@@ -536,7 +536,8 @@ class WarpRun {
     std::array<bool, 3> WrittenKnown_{};
     std::array<long double, 3> LastStart_{};  // the source position before the current line
     std::string MoveComment_;                 // the latest move comment of the current pass
-    int RenumberCounter_ = kFirstLineNumber;
+    // 64-bit: a long run with many passes hands out more than 2^31 line numbers.
+    std::int64_t RenumberCounter_ = kFirstLineNumber;
     int LinesSinceProgress_ = 1;
     int PassIndex_ = 1;
     long double PassScale_ = 1.0L;

@@ -95,7 +95,9 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
     }
     line.WordText.resize(words);
 
-    DecodeInteger(line, 'N', line.N, line.NInUse);
+    std::int32_t number = 0;
+    DecodeInteger(line, 'N', number, line.NInUse);
+    line.N = number;
     DecodeInteger(line, 'G', line.G, line.GInUse);
     DecodeDecimal(line, 'X', line.X, line.XInUse);
     DecodeDecimal(line, 'Y', line.Y, line.YInUse);

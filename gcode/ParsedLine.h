@@ -19,7 +19,7 @@ struct ParsedLine {
     std::string Letters;
     std::vector<std::string> WordText;  // same length as Letters
 
-    std::int32_t N = 0;
+    std::int64_t N = 0;  // read within the 32-bit range; written as any whole number a run hands out
     std::int32_t G = 1;
     long double X = 0.0L;
     long double Y = 0.0L;

@@ -468,6 +468,13 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
             }
         }
 
+        // Increments can add up past what a 64-bit coordinate holds: such a target is nowhere.
+        for (int a = 0; a < 3; ++a) {
+            if (reading.TargetKnown[a] && !std::isfinite(static_cast<double>(reading.Target[a]))) {
+                throw LineRefused("the move ends beyond any machine's reach");
+            }
+        }
+
         // 5. The kind of move.
         switch (State_.Motion) {
             case MotionMode::Clockwise:

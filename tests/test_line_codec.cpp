@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RebuildCase{"the run renumbers", "N10 G1 X1",
                     [](ParsedLine& line) { line.N = 20; }, "N20G1X1.0000"},
+        RebuildCase{"a run's line numbers go past 32 bits", "N10 G1 X1",
+                    [](ParsedLine& line) { line.N = 5'000'000'002; }, "N5000000002G1X1.0000"},
         RebuildCase{"the run changes the G number", "G0 X1 Y2",
                     [](ParsedLine& line) { line.G = 1; }, "G1X1.0000Y2.0000"},
         RebuildCase{"a flag cleared by the caller leaves its word out", "N5 G1 X1 Y2 F300",

@@ -184,6 +184,7 @@ TEST(ProgramReader, RefusesWhatItCannotFollow) {
         {"G0 G1 X1", "two motion words"},
         {"G1 X1..2", "no number"},
         {"G1 X-1" + std::string(4000, '0'), "beyond any machine's reach"},
+        {"G0 X0 Y0 Z0\nG91 G1 X17" + std::string(307, '0') + "\nX17" + std::string(307, '0'), "beyond any machine's reach"},
         {"G0 X0 Y0\nG2 X10 Y0 R4", "too small"},
         {"G0 X0 Y0\nG2 X0 Y0 R4", "ends where it starts"},
         {"G0 X0 Y0\nG2 X10 Y0", "without a centre"},

@@ -84,11 +84,11 @@ TEST_F(CliTest, NumbersAreHeldAsTheWindowsFieldsHoldThem) {
     };
     const Case cases[] = {
         {{}, "( X-Y Accuracy = 0.010 )"},
-        {{"--accuracy", "5"}, "( X-Y Accuracy = 1.000 )"},
-        {{"--accuracy", "-0.5"}, "( X-Y Accuracy = 0.001 )"},
-        {{"--threshold", "-250"}, "( Warp Threshold = -100.000 )"},
+        {{"--accuracy", "1"}, "( X-Y Accuracy = 1.000 )"},
+        {{"--accuracy", "1e-3"}, "( X-Y Accuracy = 0.001 )"},
+        {{"--threshold", "-100"}, "( Warp Threshold = -100.000 )"},
         {{"--passes", "2.46"}, "( Passes = 2.50 )"},
-        {{"--skew", "90"}, "( X-Y Skewed by 45.000 degrees CCW )"},
+        {{"--skew", "45"}, "( X-Y Skewed by 45.000 degrees CCW )"},
         {{"--skew", "-2.5"}, "( X-Y Skewed by -2.500 degrees CCW )"},
         {{"--param", "X Radius=2.34567"}, "(             X Radius = 2.346 )"},
         {{"--param", "dZ=1e1"}, "(             dZ = 10.000 )"},
@@ -110,7 +110,7 @@ TEST_F(CliTest, SegmentsChooseWhatIsWarped) {
         const char* segments;
         int warpedLines;  // steps at Z -2 under the default dome's rim? use Scale & Shift instead
     };
-    for (const Case c : {Case{"all", 2}, Case{"none", 0}, Case{"2", 1}, Case{"3", 1}, Case{"2,3-40", 2}}) {
+    for (const Case c : {Case{"all", 2}, Case{"none", 0}, Case{"2", 1}, Case{"3", 1}, Case{"2,3", 2}, Case{"2-3", 2}}) {
         SCOPED_TRACE(c.segments);
         const auto output = Warp({"--model", "0", "--param", "Z Scale factor=2", "--segments", c.segments});
         EXPECT_EQ(std::count(output.begin(), output.end(), "G1Z-2.0000"), c.warpedLines);
@@ -156,6 +156,15 @@ TEST_F(CliTest, MistakesAreOneLineWithStatusTwoAndLeaveTheOutputAlone) {
         {{"warp", Program, "--passes", "1,5"}, "--passes"},
         {{"warp", Program, "--segments", "1-"}, "--segments"},
         {{"warp", Program, "--segments", "3-1"}, "--segments"},
+        // Numbers outside a field's range are refused, naming the range, not taken to its end.
+        {{"warp", Program, "--skew", "1e39"}, "--skew: 1e39 is outside -45.000 to 45.000."},
+        {{"warp", Program, "--skew", "-90"}, "--skew: -90 is outside -45.000 to 45.000."},
+        {{"warp", Program, "--accuracy", "1e39"}, "--accuracy: 1e39 is outside 0.001 to 1.000."},
+        {{"warp", Program, "--accuracy", "-0.5"}, "--accuracy: -0.5 is outside 0.001 to 1.000."},
+        {{"warp", Program, "--threshold", "-250"}, "--threshold: -250 is outside -100.000 to 100.000."},
+        {{"warp", Program, "--passes", "1e9"}, "--passes: 1e9 is outside 1.0 to 100.0."},
+        {{"warp", Program, "--segments", "999999999999"}, "there is no segment 999999999999; the program has 2"},
+        {{"warp", Program, "--segments", "2,3-40"}, "there is no segment 40"},
         {{"warp", Program, "--fast"}, "--fast"},
         {{"eval", "1", "2"}, "X Y Z"},
         {{"eval", "--", "1", "two", "3"}, "two"},
@@ -179,6 +188,25 @@ TEST_F(CliTest, MistakesAreOneLineWithStatusTwoAndLeaveTheOutputAlone) {
     EXPECT_FALSE(fs::exists(Folder.File("new.ngc")));
     EXPECT_EQ(Cli({"warp", missing, "-o", Folder.File("new.ngc")}).ExitStatus, 2);
     EXPECT_FALSE(fs::exists(Folder.File("new.ngc")));
+}
+
+// An empty output name is a mistake, not a wish for standard output.
+TEST_F(CliTest, AnEmptyOutputNameIsRefused) {
+    const auto result = Cli({"warp", Program, "-o", ""});
+    EXPECT_EQ(result.ExitStatus, 2);
+    EXPECT_EQ(result.Err, "velmora-cli: --output: the file name is empty.\n");
+    EXPECT_EQ(result.Out, "");
+}
+
+// With the current folder gone, a relative input cannot be named in full: one line, status 2.
+TEST_F(CliTest, AMissingCurrentFolderIsAClearMistake) {
+    fs::create_directory(Folder.File("gone"));
+    const auto result = RunProcess(
+        "/bin/sh", {"-c", "cd gone && rmdir ../gone && exec \"$0\" warp ../part.ngc", VELMORA_CLI}, Folder.Path());
+    EXPECT_EQ(result.ExitStatus, 2) << result.Err;
+    EXPECT_THAT(result.Err, StartsWith("velmora-cli: ../part.ngc: cannot name the file in full"));
+    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1);
+    EXPECT_EQ(result.Out, "");
 }
 
 TEST_F(CliTest, WriteIntoAMissingFolderFailsCleanly) {
