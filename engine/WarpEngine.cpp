@@ -74,7 +74,7 @@ class WarpRun {
           SkewActive_(Settings_.SkewActive()),
           MultiPass_(Settings_.MultiPass()) {}
 
-    WarpResult Execute() {
+    WarpResult Execute(const OutputSink& sink) {
         // The whole program is read once before anything is written: a program the reader cannot
         // follow is refused with its first such line, and gives no output at all.
         Result_.Check = CheckProgram(SourceLines_, Segments_);
@@ -82,6 +82,7 @@ class WarpRun {
             return std::move(Result_);
         }
         Reader_.emplace(Result_.Check.AxesSet);
+        Result_.Output.Sink = sink;
         for (int a = 0; a < 3; ++a) {
             WrittenKnown_[a] = Reader_->State().Position.Known[a];
         }
@@ -94,6 +95,8 @@ class WarpRun {
             }
         }
         Result_.EndPosition = Reader_->State().Position;
+        Result_.Output.Finish();
+        Result_.Output.Sink = nullptr;
         return std::move(Result_);
     }
 
@@ -550,7 +553,7 @@ class WarpRun {
 WarpResult WarpEngine::Run(const std::vector<std::string>& sourceLines, const SegmentTable& segments,
                            const std::vector<bool>& selected, const ModelRegistry& model,
                            const ProgressCallback& progress) {
-    return WarpRun(Settings, Steps_, sourceLines, segments, selected, model, progress).Execute();
+    return WarpRun(Settings, Steps_, sourceLines, segments, selected, model, progress).Execute(Sink);
 }
 
 std::string ProgressStatusText(const RunProgress& progress) {

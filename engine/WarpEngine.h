@@ -51,6 +51,10 @@ struct WarpResult {
 class WarpEngine {
   public:
     RunSettings Settings;
+    // When set, the output is handed to it in pieces while the run makes it (nothing of a refused
+    // program), and the result's Output.Text ends empty; its LineCount still counts every line.
+    // The sink may throw to stop the run; the exception reaches Run's caller.
+    OutputSink Sink;
 
     // sourceLines: the program, line by line. segments: the table as last scanned (its line
     // indices may point past the end of an edited text: such lines read as empty). selected[k]:

@@ -261,6 +261,38 @@ TEST_F(WarpRunTest, EverySegmentIsWarpedHoweverManyThereAre) {
     EXPECT_EQ(Result.MinWarpedZ, -700.0L);
 }
 
+// With a sink the output leaves the run in pieces as it is made: the same bytes, never much more
+// than a piece held at once; a refused program hands nothing over.
+TEST_F(WarpRunTest, ASinkGetsTheOutputInPieces) {
+    std::string program = "(Long)\nG0 X0 Y0 Z1\nG1 Z-1\n";
+    for (int i = 0; i < 80; ++i) {
+        program += "G2 X0 Y0 I10 J0\n";  // a whole circle of 1999 steps
+    }
+    Engine.Settings.VerboseComments = true;
+    const std::vector<std::string> whole = Run(program);
+    const std::size_t lineCount = Result.Output.LineCount;
+
+    std::string collected;
+    std::size_t pieces = 0;
+    std::size_t largest = 0;
+    Engine.Sink = [&](std::string_view piece) {
+        collected += piece;
+        ++pieces;
+        largest = std::max(largest, piece.size());
+    };
+    Run(program);
+    EXPECT_TRUE(Result.Output.Text.empty());
+    EXPECT_EQ(Result.Output.LineCount, lineCount);
+    EXPECT_EQ(SplitLines(collected), whole);
+    EXPECT_GE(pieces, 4u);  // some 5 MB in pieces of about 1 MB
+    EXPECT_LT(largest, OutputProgram::kChunk + 1000);
+
+    pieces = 0;
+    Run("(S)\nG0 X0 Y0 Z1\nG1 Z#1");
+    EXPECT_TRUE(Result.Check.Refusal.has_value());
+    EXPECT_EQ(pieces, 0u);
+}
+
 TEST_F(WarpRunTest, ProgressComesEvery999LinesAndCanAbort) {
     std::string program = "(Long)\nG1 Z-1\n";
     for (int i = 0; i < 3000; ++i) {
