@@ -132,8 +132,9 @@ TEST_F(CliTest, OutputFileHoldsExactlyWhatStandardOutputShows) {
     EXPECT_EQ(toFile.Out, "");
     EXPECT_EQ(ReadFileBytes(Folder.File("out.ngc")), toStdout.Out);
     EXPECT_EQ(toFile.Err, toStdout.Err);
-    EXPECT_THAT(toFile.Err,
-                HasSubstr("\n" + std::to_string(SplitLines(toStdout.Out).size()) + " lines created\n"));
+    // Appended, not `"\n" + std::to_string(...)`: GCC 12 at -O3 takes that for an overlapping copy.
+    const std::string count = std::string("\n").append(std::to_string(SplitLines(toStdout.Out).size()));
+    EXPECT_THAT(toFile.Err, HasSubstr(count + " lines created\n"));
 }
 
 TEST_F(CliTest, MistakesAreOneLineWithStatusTwoAndLeaveTheOutputAlone) {

@@ -437,8 +437,11 @@ class ElementGrid {
 };
 
 std::string PointText(const Point3& p) {
-    return "(" + FormatFixed(p[kAxisX], 4) + ", " + FormatFixed(p[kAxisY], 4) + ", " +
-           FormatFixed(p[kAxisZ], 4) + ")";
+    // Appended piece by piece: GCC 12 at -O3 takes `"(" + temporary` for an overlapping copy.
+    std::string text = "(";
+    text.append(FormatFixed(p[kAxisX], 4)).append(", ").append(FormatFixed(p[kAxisY], 4)).append(", ");
+    text.append(FormatFixed(p[kAxisZ], 4)).append(")");
+    return text;
 }
 
 // The element's distance from (x, y) in X-Y, and in closest the parameter where it is reached. An
@@ -519,17 +522,17 @@ std::string NearestText(const std::vector<PathElement>& elements, const std::vec
     const char* const names[] = {"straight piece", "arc", "move from an unknown start", "hole"};
     const Point3 p = nearest->At(bestT);
     const long double depth = hole ? nearest->HoleZ : p[kAxisZ];
-    std::string text = "nearest: source line " + std::to_string(nearest->SourceLine) + " \"" +
-                       source[static_cast<std::size_t>(nearest->SourceLine)] + "\", " +
+    std::string text = std::string("nearest: source line ").append(std::to_string(nearest->SourceLine)) +
+                       " \"" + source[static_cast<std::size_t>(nearest->SourceLine)] + "\", " +
                        names[static_cast<int>(nearest->Kind)] + " from " + PointText(nearest->Start) +
                        " to " + PointText(nearest->End) + ", " + FormatFixed(best, 4) +
                        " away in X-Y; its Z there " + FormatFixed(depth, 4) + ", on the surface";
     for (const long double scale : scales) {
-        text += " " + FormatFixed(model.EvaluateModel(p[kAxisX], p[kAxisY], depth) * scale, 4) + " (scale " +
-                FormatFixed(scale, 3) + ")";
+        text.append(" ").append(FormatFixed(model.EvaluateModel(p[kAxisX], p[kAxisY], depth) * scale, 4));
+        text.append(" (scale ").append(FormatFixed(scale, 3)).append(")");
     }
     if (hole) {
-        text += "; its R " + FormatFixed(nearest->HoleR, 4);
+        text.append("; its R ").append(FormatFixed(nearest->HoleR, 4));
     }
     return text;
 }
@@ -618,13 +621,17 @@ PathCheckReport CheckOutputFollowsSource(const std::vector<std::string>& source,
         report.FailedLines.push_back(index);
         // Only the failures described are worth the search for the nearest element.
         if (report.Failures.size() < options.FailuresDescribed) {
-            std::string text = "output line " + std::to_string(index) + " \"" + output[index] + "\" ";
+            std::string text =
+                std::string("output line ").append(std::to_string(index)) + " \"" + output[index] + "\" ";
             if (refused) {
                 text += "is refused by the reader: " + reading.Problem;
             } else {
-                text += "ends at " + PointText({x, y, z}) +
-                        (hole ? " R" + FormatFixed(reading.HoleR, 4) : "") + " without the skew; " +
-                        NearestText(elements, source, hole, x, y, z, scales, model, xyTol);
+                text.append("ends at ").append(PointText({x, y, z}));
+                if (hole) {
+                    text.append(" R").append(FormatFixed(reading.HoleR, 4));
+                }
+                text.append(" without the skew; ")
+                    .append(NearestText(elements, source, hole, x, y, z, scales, model, xyTol));
             }
             report.Failures.push_back(text);
         }
