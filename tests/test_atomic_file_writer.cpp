@@ -200,6 +200,9 @@ TEST_F(AtomicFileWriterTest, AFileTheUserMayNotWriteIsRefusedAndLeftWhole) {
             GTEST_SKIP() << "needs an ordinary user, or root that may become nobody (uid 65534) and a "
                             "temporary folder that nobody can reach";
         }
+        EXPECT_EQ(ModeOf(target) & 07777, c.mode);
+        EXPECT_EQ(Names(), std::vector<std::string>{"out.ngc"});
+        ASSERT_EQ(::chmod(target.c_str(), 0600), 0);  // readable again, also a write-only one
         if (c.refused) {
             EXPECT_EQ(*outcome, "Cannot write \"" + target + "\": Permission denied.");
             EXPECT_EQ(ReadRaw(target), "old\r\n");
@@ -207,9 +210,6 @@ TEST_F(AtomicFileWriterTest, AFileTheUserMayNotWriteIsRefusedAndLeftWhole) {
             EXPECT_EQ(*outcome, "written");
             EXPECT_EQ(ReadRaw(target), "new\r\n");
         }
-        EXPECT_EQ(ModeOf(target) & 07777, c.mode);
-        EXPECT_EQ(Names(), std::vector<std::string>{"out.ngc"});
-        ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
     }
 }
 
