@@ -9,6 +9,7 @@
 #include "cli/SegmentChoice.h"
 #include "engine/SettingFields.h"
 #include "engine/WarpEngine.h"
+#include "gcode/AtomicFileWriter.h"
 #include "gcode/ProgramCheck.h"
 #include "gcode/ProgramFile.h"
 #include "util/NumberFormat.h"
@@ -35,6 +36,12 @@ int RunWarp(const WarpOptions& options) {
     const SegmentChoice segmentChoice(options.Segments);
     ModelRegistry registry;
     PrepareChosenModel(registry, options.Model, options.Params, ParamPrecision::AsField);
+    // Compared as files, not names: a link, "./" or a hard link would otherwise let the output
+    // replace the program it is made from.
+    if (!options.Output.empty() && SameFile(options.Input, options.Output)) {
+        throw CliError("Cannot warp \"" + options.Input + "\" into \"" + options.Output +
+                       "\": input and output are the same file.");
+    }
 
     const ProgramInput program = LoadProgramInput(options.Input);
 

@@ -3,22 +3,17 @@
 //
 // Program files are 8-bit text, kept byte for byte. On reading, CR LF, a lone LF and a lone CR
 // all end a line, and a line break at the very end does not start another line. On writing,
-// every line, the last one included, ends with CR LF. A write goes to a fresh temporary file in
-// the target's folder which is then renamed over the target, so a failed write never leaves a
-// truncated or half-written file behind. Failures throw FileError with one sentence that names
-// the file and the reason.
+// every line, the last one included, ends with CR LF. Writes go through AtomicFileWriter, so a
+// failed write never leaves a truncated or half-written file behind. Failures throw FileError
+// with one sentence that names the file and the reason.
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace velmora {
+#include "gcode/FileError.h"
 
-class FileError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+namespace velmora {
 
 std::vector<std::string> SplitLines(std::string_view text);
 
@@ -26,7 +21,7 @@ std::vector<std::string> SplitLines(std::string_view text);
 std::string ReadFileBytes(const std::string& fileName);
 std::vector<std::string> ReadProgramFile(const std::string& fileName);
 
-// Writes bytes as the file's whole new content, atomically.
+// Writes bytes as the file's whole new content, atomically (see gcode/AtomicFileWriter.h).
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
 // Writes each line followed by CR LF, atomically.
 void WriteProgramFile(const std::string& fileName, const std::vector<std::string>& lines);

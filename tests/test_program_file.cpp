@@ -153,6 +153,17 @@ TEST_F(ProgramFileTest, ReadingAMissingFileOrAFolderFailsNamingIt) {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
+// A write that cannot be done throws a FileError naming the file, leaves whatever was there byte
+// for byte, and leaves no temporary file behind.
+void ExpectFailedWrite(const std::string& name) {
+    try {
+        WriteProgramFile(name, {"G1 X1", "G1 Y1"});
+        ADD_FAILURE() << "write did not fail";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
+    }
+}
+
 TEST_F(ProgramFileTest, EndsEveryWrittenLineWithCrLf) {
     struct Case {
         std::vector<std::string> lines;
@@ -188,11 +199,17 @@ TEST_F(ProgramFileTest, KeepsThePermissionsOfAReplacedFile) {
         SCOPED_TRACE(::testing::Message() << std::oct << mode);
         WriteRaw(PathOf("out.ngc"), "old\r\n");
         ASSERT_EQ(::chmod(PathOf("out.ngc").c_str(), mode), 0);
-        WriteProgramFile(PathOf("out.ngc"), {"new"});
+        // Only root may write a file without the owner's write right; anyone else is refused.
+        const bool writable = ::access(PathOf("out.ngc").c_str(), W_OK) == 0;
+        if (writable) {
+            WriteProgramFile(PathOf("out.ngc"), {"new"});
+        } else {
+            ExpectFailedWrite(PathOf("out.ngc"));
+        }
         struct stat status {};
         ASSERT_EQ(::stat(PathOf("out.ngc").c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, mode);
-        EXPECT_EQ(ReadRaw(PathOf("out.ngc")), "new\r\n");
+        EXPECT_EQ(ReadRaw(PathOf("out.ngc")), writable ? "new\r\n" : "old\r\n");
         ASSERT_EQ(::chmod(PathOf("out.ngc").c_str(), 0600), 0);
         fs::remove(PathOf("out.ngc"));
     }
@@ -234,17 +251,6 @@ TEST_F(ProgramFileTest, WritesAPlainNameIntoTheCurrentFolder) {
     fs::current_path(previous);
     EXPECT_EQ(ReadRaw(PathOf("plain.ngc")), "M30\r\n");
     EXPECT_EQ(Names(), std::vector<std::string>{"plain.ngc"});
-}
-
-// A write that cannot be done throws a FileError naming the file, leaves whatever was there byte
-// for byte, and leaves no temporary file behind.
-void ExpectFailedWrite(const std::string& name) {
-    try {
-        WriteProgramFile(name, {"G1 X1", "G1 Y1"});
-        ADD_FAILURE() << "write did not fail";
-    } catch (const FileError& error) {
-        EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
-    }
 }
 
 TEST_F(ProgramFileTest, WritingIntoAMissingFolderFails) {

@@ -4,9 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "gcode/ProgramFile.h"
+#include "support/OrdinaryUser.h"
 #include "support/RunProcess.h"
 
 namespace velmora {
@@ -214,6 +218,74 @@ TEST_F(CliTest, WriteIntoAMissingFolderFailsCleanly) {
     const auto result = Cli({"warp", Program, "-o", Folder.File("no/such/folder/out.ngc")});
     EXPECT_EQ(result.ExitStatus, 2);
     EXPECT_THAT(result.Err, HasSubstr("no/such/folder/out.ngc"));
+}
+
+// Any name that leads to the program itself is refused before anything is read or written: the
+// output would replace its own source.
+TEST_F(CliTest, AnOutputThatIsTheInputIsRefused) {
+    const std::string source = ReadFileBytes(Program);
+    fs::create_symlink("part.ngc", Folder.File("link.ngc"));
+    fs::create_hard_link(Program, Folder.File("hard.ngc"));
+    fs::create_directory(Folder.File("sub"));
+    struct Case {
+        std::string input;
+        std::string output;
+    };
+    const Case cases[] = {
+        {Program, Program},       {"part.ngc", "./part.ngc"},
+        {"part.ngc", Program},    {"part.ngc", "sub/../part.ngc"},
+        {"part.ngc", "link.ngc"}, {"link.ngc", "part.ngc"},
+        {"part.ngc", "hard.ngc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input + " -o " + c.output);
+        const auto result = Cli({"warp", c.input, "-o", c.output}, Folder.Path());
+        EXPECT_EQ(result.ExitStatus, 2);
+        EXPECT_EQ(result.Err, "velmora-cli: Cannot warp \"" + c.input + "\" into \"" + c.output +
+                                  "\": input and output are the same file.\n");
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(ReadFileBytes(Program), source);
+        EXPECT_TRUE(fs::is_symlink(Folder.File("link.ngc")));
+        EXPECT_TRUE(fs::equivalent(Program, Folder.File("hard.ngc")));
+    }
+    // A name of its own is written as ever.
+    EXPECT_EQ(Cli({"warp", "part.ngc", "-o", "sub/part.ngc"}, Folder.Path()).ExitStatus, 0);
+    EXPECT_EQ(ReadFileBytes(Program), source);
+}
+
+// The folder is the user's own, so a rename over the file would be allowed; the file's mode is
+// what refuses the write. Under root, velmora-cli runs as nobody.
+TEST_F(CliTest, AReadOnlyOutputIsRefusedAndLeftWhole) {
+    test::GiveToOrdinaryUser(Folder.Path());
+    const std::string output = Folder.File("out.ngc");
+    WriteFileAtomically(output, "precious\r\n");
+    test::GiveToOrdinaryUser(output);
+    ASSERT_EQ(::chmod(output.c_str(), 0444), 0);
+    const auto reachable =
+        test::AsOrdinaryUser([&] { return std::to_string(::access(Folder.Path().c_str(), W_OK | X_OK)); });
+    if (!reachable || *reachable != "0") {
+        GTEST_SKIP() << "needs an ordinary user, or root that may become nobody (uid 65534) and a "
+                        "temporary folder that nobody can reach";
+    }
+    const auto refused = test::RunProcessAsOrdinaryUser(VELMORA_CLI, {"warp", Program, "-o", output});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->ExitStatus, 2);
+    ASSERT_THAT(refused->Err, EndsWith("\n"));
+    EXPECT_EQ(SplitLines(refused->Err).back(),
+              "velmora-cli: Cannot write \"" + output + "\": Permission denied.");
+    EXPECT_EQ(refused->Out, "");
+    EXPECT_EQ(ReadFileBytes(output), "precious\r\n");
+    struct stat status {};
+    ASSERT_EQ(::stat(output.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0444u);
+
+    // The same user may write a new file beside it.
+    const auto written =
+        test::RunProcessAsOrdinaryUser(VELMORA_CLI, {"warp", Program, "-o", Folder.File("new.ngc")});
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->ExitStatus, 0) << written->Err;
+    EXPECT_EQ(ReadFileBytes(Folder.File("new.ngc")), Cli({"warp", Program}).Out);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder.Path()), fs::directory_iterator()), 3);
 }
 
 TEST_F(CliTest, EveryCommandHasHelp) {

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program with arguments (no shell in between) and collects what it printed.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@ struct ProcessResult {
 // workingFolder empty: the test's own. Standard input is empty.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& workingFolder = {});
+
+// The same, run as an ordinary user (see support/OrdinaryUser.h): as root, the program runs as
+// nobody. Nothing when root cannot become nobody. The program is opened before the change of
+// user, so nobody need not be able to reach the build folder; the working folder must be its.
+std::optional<ProcessResult> RunProcessAsOrdinaryUser(const std::string& program,
+                                                      const std::vector<std::string>& arguments,
+                                                      const std::string& workingFolder = {});
 
 // A fresh private folder under the system's temporary folder, removed with everything in it when
 // the object goes.
