@@ -1,6 +1,8 @@
 #include "cli/WarpCommand.h"
 
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "cli/CliError.h"
 #include "cli/ModelChoice.h"
@@ -17,7 +19,7 @@
 namespace velmora::cli {
 namespace {
 
-void WriteStandardOutput(const std::string& bytes) {
+void WriteStandardOutput(std::string_view bytes) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
         throw CliError("Cannot write the warped program to standard output.");
     }
@@ -44,30 +46,37 @@ int RunWarp(const WarpOptions& options) {
     }
 
     const ProgramInput program = LoadProgramInput(options.Input);
+    const std::vector<bool> ticks = segmentChoice.Ticks(program.Segments.size());
 
+    // The output goes out as the run makes it, so that memory stays flat however long it grows.
+    std::optional<AtomicFileWriter> file;
     WarpEngine engine;
     engine.Settings = RunSettings::FromFields(accuracy, threshold, passes, skew, options.Verbose);
-    const WarpResult result =
-        engine.Run(program.Lines, program.Segments, segmentChoice.Ticks(program.Segments.size()), registry);
-    if (result.Check.Refusal) {
-        std::fprintf(stderr, "velmora-cli: %s\n",
-                     RefusalMessage(options.Input, result.Check.Refusal->Message()).c_str());
-        return kExitRefused;
+    WarpResult result;
+    try {
+        if (options.Output.empty()) {
+            engine.Sink = WriteStandardOutput;
+        } else {
+            file.emplace(options.Output);
+            engine.Sink = [&file](std::string_view piece) { file->Write(piece); };
+        }
+        result = engine.Run(program.Lines, program.Segments, ticks, registry);
+        if (result.Check.Refusal) {
+            // Nothing was handed out; an unfinished file is removed as the writer goes.
+            std::fprintf(stderr, "velmora-cli: %s\n",
+                         RefusalMessage(options.Input, result.Check.Refusal->Message()).c_str());
+            return kExitRefused;
+        }
+        if (file) {
+            file->Commit();
+        }
+    } catch (const FileError& error) {
+        throw CliError(error.what());
     }
     // What the warp keeps or passes through as written is said, so that nothing happens unseen.
     for (const ConstructUse& use : result.Check.Constructs) {
         if (!IsWarped(use.Kind)) {
             std::fprintf(stderr, "velmora-cli: warning: %s\n", DescribeConstructUse(use).c_str());
-        }
-    }
-
-    if (options.Output.empty()) {
-        WriteStandardOutput(result.Output.Text);
-    } else {
-        try {
-            WriteFileAtomically(options.Output, result.Output.Text);
-        } catch (const FileError& error) {
-            throw CliError(error.what());
         }
     }
     std::string report;

@@ -1,8 +1,9 @@
 #pragma once
 // `velmora-cli warp`: loads a program as the window's load does, scans its segments, warps it
 // once and writes the output lines, each ended by CR LF, to a file (atomically) or to standard
-// output. Reports "<n> lines created" and the lowest Z on
-// standard error, after a warning for each construct that is kept or passed through as written.
+// output, as the run makes them: memory stays flat whatever the output's size. Reports "<n> lines
+// created" and the lowest Z on standard error, after a warning for each construct that is kept or
+// passed through as written.
 // A program the check refuses gives one message naming its line, exit status 3, and no output.
 // Every option is checked before anything is read or written.
 
