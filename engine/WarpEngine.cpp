@@ -429,7 +429,8 @@ class WarpRun {
 
     void WriteMoveComment(std::string_view text, int count, const char* label) {
         MoveComment_ = "( ";
-        MoveComment_ += text;
+        // The source line is shown inside our comment: its own parentheses must not end it.
+        MoveComment_ += CommentSafeText(text);
         MoveComment_ += " in ";
         AppendInt(MoveComment_, count);
         MoveComment_ += " steps ";

@@ -35,6 +35,20 @@ void DecodeDecimal(const ParsedLine& line, char letter, long double& value, bool
 
 }  // namespace
 
+std::string CommentSafeText(std::string_view text) {
+    std::string safe(text);
+    for (char& c : safe) {
+        if (c == '(') {
+            c = '[';
+        } else if (c == ')') {
+            c = ']';
+        } else if (static_cast<unsigned char>(c) < 32 || c == 127) {
+            c = '?';
+        }
+    }
+    return safe;
+}
+
 std::string_view TrimmedWordText(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) {
         text.remove_prefix(1);

@@ -25,6 +25,10 @@ inline constexpr std::size_t kMaxCommentLength = 1000;
 // line after line keeps its storage.
 void ParseGCodeLine(std::string_view text, ParsedLine& line);
 
+// Text that may stand inside a comment we write without ending it or starting a line: each
+// parenthesis becomes a bracket ( [ ] ) and each control character a '?'.
+std::string CommentSafeText(std::string_view text);
+
 // A word's text without the blanks and control characters around it, as numbers are read from it.
 std::string_view TrimmedWordText(std::string_view text);
 

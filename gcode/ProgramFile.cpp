@@ -6,6 +6,7 @@
 
 #include "gcode/AtomicFileWriter.h"
 #include "gcode/FileNames.h"
+#include "gcode/LineCodec.h"
 
 namespace velmora {
 namespace {
@@ -76,18 +77,8 @@ void WriteProgramFile(const std::string& fileName, const std::vector<std::string
 
 std::string LoadCommentLine(const std::string& fileName) {
     // The name must not be able to leave the comment: a parenthesis would end it early and a line
-    // break would start a line of G-code, so they are replaced.
-    std::string shown = fileName;
-    for (char& c : shown) {
-        if (c == '(') {
-            c = '[';
-        } else if (c == ')') {
-            c = ']';
-        } else if (static_cast<unsigned char>(c) < 32 || c == 127) {
-            c = '?';
-        }
-    }
-    return "( G-code loaded from : " + shown + " )";
+    // break would start a line of G-code.
+    return "( G-code loaded from : " + CommentSafeText(fileName) + " )";
 }
 
 std::string AutosavePathFor(const std::string& fileName) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/WarpEngine.h"
+#include "gcode/LineCodec.h"
 #include "gcode/ProgramFile.h"
 #include "support/ModelFixture.h"
 
@@ -180,6 +181,21 @@ TEST_F(WarpRunTest, VerboseCommentsLabelEveryKindOfLine) {
     // Without verbose comments: the header and the rebuilt lines only.
     Engine.Settings.VerboseComments = false;
     EXPECT_TRUE(Matching(Body(Run("(S)\nG0 Z5\nN3 M3\nG1 Z-1")), "( ").empty());
+}
+
+// The move comment shows the source line, whose own comment must not end ours: a machine reads
+// the words after a closing parenthesis.
+TEST_F(WarpRunTest, MoveCommentsCannotBeLeftBySourceText) {
+    Engine.Settings.VerboseComments = true;
+    const auto output = Body(Run("(S)\nG0 X0 Y0 Z1\nG1 X5 (cut) Y2 Z-1"));
+    EXPECT_THAT(output, ::testing::Contains("( G1 X5 [cut] Y2 Z-1 in 1 steps < Linear move > )"));
+    ParsedLine line;
+    for (const std::string& text : output) {
+        if (text.rfind("( ", 0) == 0) {
+            ParseGCodeLine(text, line);
+            EXPECT_EQ(line.Letters, "(") << text;
+        }
+    }
 }
 
 TEST_F(WarpRunTest, ArcStepsAreStraightMovesNamingBothCoordinates) {
