@@ -4,15 +4,21 @@
 # make test-sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer
 # make test-release   the same in a Release build, as packagers build it
 # make package        a Release build packed as a .deb in build-release/
+# make fuzz           builds the libFuzzer targets with clang (build-fuzz/) and runs each for
+#                     FUZZ_SECONDS (180) under AddressSanitizer and UndefinedBehaviorSanitizer
+# make fuzz-short     the same for 20 seconds each, as CI runs it
 
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 RELEASE_DIR ?= build-release
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 180
+FUZZ_TARGETS := fuzz_line_codec fuzz_number_format fuzz_program_reader fuzz_warp
 JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI sets it).
 WERROR ?= OFF
 
-.PHONY: all deps build run test test-sanitize release test-release package bench clean
+.PHONY: all deps build run test test-sanitize release test-release package bench fuzz-build fuzz fuzz-short clean
 
 all: build
 
@@ -48,5 +54,16 @@ bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== bench/peak_memory.sh"; bench/peak_memory.sh $(BUILD_DIR)
 
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DVELMORA_FUZZ=ON -DVELMORA_BUILD_GUI=OFF -DVELMORA_BUILD_BENCH=OFF -DVELMORA_WERROR=$(WERROR)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
+
+fuzz: fuzz-build
+	@scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+fuzz-short:
+	$(MAKE) fuzz FUZZ_SECONDS=20
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(FUZZ_DIR)

@@ -93,7 +93,13 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
             // its own case; the machine reads the words after it, and so does the parse.
             const std::size_t close = text.find(')', i + 1);
             const std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
-            startWord('(').assign(text.substr(i + 1, std::min(end - i - 1, kMaxCommentLength)));
+            std::string& comment = startWord('(');
+            comment.assign(text.substr(i + 1, std::min(end - i - 1, kMaxCommentLength)));
+            if (close != std::string_view::npos && end - i - 1 > kMaxCommentLength) {
+                // Cut for length, the comment still closes: without its parenthesis the rebuilt
+                // line would turn the words after it into comment text.
+                comment.back() = ')';
+            }
             letterSeen = true;  // what follows the comment belongs to it until the next letter
             i = end - 1;
             continue;

@@ -18,7 +18,7 @@
 
 namespace velmora {
 
-// Longest comment text kept; the rest of a longer comment is cut.
+// Longest comment text kept; the rest of a longer comment is cut, its closing parenthesis kept.
 inline constexpr std::size_t kMaxCommentLength = 1000;
 
 // Overwrites line completely from text (one line without its terminator). Reusing one record for

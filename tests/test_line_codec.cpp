@@ -189,7 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "G1F-3"},
         RebuildCase{"a feed that rounds to zero has no sign", "G1 F-0.4", {}, "G1F0"},
         RebuildCase{"a huge coordinate keeps 18 digits", "X123456789012345678901", {},
-                    "X123456789012345679000.0000"}));
+                    "X123456789012345679000.0000"},
+        RebuildCase{"a comment cut for length keeps its closing parenthesis",
+                    "(" + std::string(1100, 'a') + ") X1", {}, " (" + std::string(999, 'a') + ") X1.0000"}));
 
 // ---------------------------------------------------------------------------------------------
 // The fields of a parse.
@@ -317,6 +319,16 @@ TEST(ParseGCodeLine, CutsACommentAtAThousandCharacters) {
     EXPECT_EQ(exact.WordText[0], comment.substr(0, 1000));
     const ParsedLine longer = Parse("(" + comment.substr(0, 1001));
     EXPECT_EQ(longer.WordText[0], comment.substr(0, 1000));
+
+    // A closed comment keeps its parenthesis when cut, so the words after it are words on the
+    // next reading too.
+    const ParsedLine closed = Parse("G1 (" + comment + ") X1");
+    ASSERT_EQ(closed.Letters, "G(X");
+    EXPECT_EQ(closed.WordText[1], comment.substr(0, 999) + ") ");
+    const ParsedLine again = Parse(RebuildGCodeLine(closed));
+    ASSERT_EQ(again.Letters, "G(X");
+    EXPECT_TRUE(again.XInUse);
+    EXPECT_EQ(again.X, 1.0L);
 }
 
 TEST(ParseGCodeLine, KeepsEveryWordOfALongLine) {

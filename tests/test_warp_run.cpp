@@ -241,6 +241,17 @@ TEST_F(WarpRunTest, SkewShearsStepsButNotTheSurface) {
     EXPECT_EQ(straight.back(), "G1X4.0000Y2.0000Z-2.0000");
 }
 
+// An input on which fuzz_warp's property fails: two increments, each within reach, add up beyond
+// the 64-bit range; the position the reader keeps becomes infinite and the next move is written
+// as G90G1 XNANZNAN. Disabled until the reader refuses such a line; enable it with that fix.
+TEST_F(WarpRunTest, DISABLED_IncrementsThatAddUpBeyondAnyMachinesReachAreRefused) {
+    const std::string huge(308, '9');
+    Run("(S)\nG0 X0 Y0 Z0\nG91 G1 X" + huge + "\nG1 X" + huge + "\nG90 G1 X1 Z-1");
+    ASSERT_TRUE(Result.Check.Refusal.has_value());
+    EXPECT_EQ(Result.Check.Refusal->Line, 3);
+    EXPECT_TRUE(Result.Output.Text.empty());
+}
+
 TEST_F(WarpRunTest, RunWithNoMoveReportsAThousand) {
     Run("(Only words)\nM3\nM5");
     EXPECT_EQ(Result.MinWarpedZ, 1000.0L);
