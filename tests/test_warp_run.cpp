@@ -241,10 +241,10 @@ TEST_F(WarpRunTest, SkewShearsStepsButNotTheSurface) {
     EXPECT_EQ(straight.back(), "G1X4.0000Y2.0000Z-2.0000");
 }
 
-// An input on which fuzz_warp's property fails: two increments, each within reach, add up beyond
-// the 64-bit range; the position the reader keeps becomes infinite and the next move is written
-// as G90G1 XNANZNAN. Disabled until the reader refuses such a line; enable it with that fix.
-TEST_F(WarpRunTest, DISABLED_IncrementsThatAddUpBeyondAnyMachinesReachAreRefused) {
+// Found by fuzz_warp: two increments, each within reach, add up beyond the 64-bit range. The
+// reader refuses the line that gets there, rather than keeping an infinite position and writing
+// the next move as G90G1 XNANZNAN.
+TEST_F(WarpRunTest, IncrementsThatAddUpBeyondAnyMachinesReachAreRefused) {
     const std::string huge(308, '9');
     Run("(S)\nG0 X0 Y0 Z0\nG91 G1 X" + huge + "\nG1 X" + huge + "\nG90 G1 X1 Z-1");
     ASSERT_TRUE(Result.Check.Refusal.has_value());
