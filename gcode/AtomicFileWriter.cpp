@@ -139,7 +139,8 @@ AtomicFileWriter::AtomicFileWriter(const std::string& fileName) : FileName_(file
         FailWrite(fileName, errno);
     }
     constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const std::string stem = "." + TargetName_.substr(0, kTemporaryNameStart) + ".";
+    // Appended, not `"." + temporary`: GCC 12 at -O3 takes that for an overlapping copy.
+    const std::string stem = std::string(".").append(TargetName_, 0, kTemporaryNameStart).append(".");
     std::random_device entropy;
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && Fd_ < 0 && error == EEXIST; ++attempt) {
