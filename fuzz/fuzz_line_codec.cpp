@@ -11,10 +11,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzCheck.h"
 #include "gcode/LineCodec.h"
 #include "gcode/ParsedLine.h"
 #include "util/NumberFormat.h"
@@ -22,12 +22,6 @@
 namespace {
 
 using velmora::ParsedLine;
-
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 bool SameRecord(const ParsedLine& a, const ParsedLine& b) {
     return a.Letters == b.Letters && a.WordText == b.WordText && a.N == b.N && a.G == b.G && a.X == b.X &&
@@ -79,23 +73,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ParsedLine line;
     velmora::ParseGCodeLine(text, line);
     velmora::ParseGCodeLine(text, reused);
-    Require(SameRecord(line, reused));
-    Require(line.WordText.size() == line.Letters.size());
+    FUZZ_REQUIRE(SameRecord(line, reused));
+    FUZZ_REQUIRE(line.WordText.size() == line.Letters.size());
 
     const std::string rebuilt = velmora::RebuildGCodeLine(line);
     std::string appended = "earlier lines\r\n";
     velmora::AppendRebuiltLine(line, appended);
-    Require(appended == "earlier lines\r\n" + rebuilt);
+    FUZZ_REQUIRE(appended == "earlier lines\r\n" + rebuilt);
 
     ParsedLine again;
     velmora::ParseGCodeLine(rebuilt, again);
-    Require(SameDecodedWords(line, again));
+    FUZZ_REQUIRE(SameDecodedWords(line, again));
 
     const std::string twice = velmora::RebuildGCodeLine(again);
     if (again.Letters.find('(') == std::string::npos) {
-        Require(twice == rebuilt);
+        FUZZ_REQUIRE(twice == rebuilt);
     } else {
-        Require(OnlyBlanksAddedBeforeComments(rebuilt, twice));
+        FUZZ_REQUIRE(OnlyBlanksAddedBeforeComments(rebuilt, twice));
     }
     return 0;
 }

@@ -14,21 +14,15 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzCheck.h"
 #include "util/NumberFormat.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -75,23 +69,23 @@ constexpr long double kLargestWrittenThatReads = 1.18973149535723176e4932L;
 void CheckRoundTrip(long double value, int decimals) {
     const std::string written = velmora::FormatFixed(value, decimals);
     if (std::isnan(value)) {
-        Require(written == "NAN");
+        FUZZ_REQUIRE(written == "NAN");
         return;
     }
     if (std::isinf(value)) {
-        Require(written == (value < 0 ? "-INF" : "INF"));
+        FUZZ_REQUIRE(written == (value < 0 ? "-INF" : "INF"));
         return;
     }
-    Require(WellFormed(written, decimals));
+    FUZZ_REQUIRE(WellFormed(written, decimals));
     long double readBack = 0.0L;
     if (!velmora::ReadGCodeDecimal(written, readBack)) {
-        Require(std::fabs(value) > kLargestWrittenThatReads);
+        FUZZ_REQUIRE(std::fabs(value) > kLargestWrittenThatReads);
         return;
     }
-    Require(velmora::FormatFixed(readBack, decimals) == written);
+    FUZZ_REQUIRE(velmora::FormatFixed(readBack, decimals) == written);
     long double fieldValue = 0.0L;
-    Require(velmora::ReadFieldNumber(written, fieldValue));
-    Require(fieldValue == readBack);
+    FUZZ_REQUIRE(velmora::ReadFieldNumber(written, fieldValue));
+    FUZZ_REQUIRE(fieldValue == readBack);
 }
 
 template <typename T>
@@ -112,24 +106,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     long double decimal = 0.0L;
     const bool decimalRead = velmora::ReadGCodeDecimal(text, decimal);
     if (decimalRead) {
-        Require(std::isfinite(decimal));
+        FUZZ_REQUIRE(std::isfinite(decimal));
         CheckRoundTrip(decimal, 4);
     }
     std::int32_t integer = 0;
     if (velmora::ReadGCodeInteger(text, integer)) {
-        Require(decimalRead && decimal == static_cast<long double>(integer));
+        FUZZ_REQUIRE(decimalRead && decimal == static_cast<long double>(integer));
         std::string written;
         velmora::AppendInt(written, integer);
         std::int32_t readBack = 0;
-        Require(velmora::ReadGCodeInteger(written, readBack) && readBack == integer);
+        FUZZ_REQUIRE(velmora::ReadGCodeInteger(written, readBack) && readBack == integer);
     }
     long double field = 0.0L;
     if (velmora::ReadFieldNumber(text, field)) {
-        Require(!std::isnan(field));
+        FUZZ_REQUIRE(!std::isnan(field));
         if (std::isfinite(field)) {
             CheckRoundTrip(field, 4);
             if (decimalRead) {
-                Require(field == decimal);
+                FUZZ_REQUIRE(field == decimal);
             }
         }
     }
@@ -152,11 +146,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string written;
     velmora::AppendInt(written, wide);
-    Require(written == std::to_string(wide));
+    FUZZ_REQUIRE(written == std::to_string(wide));
     std::int32_t readBack = 0;
     const bool fits =
         wide >= std::numeric_limits<std::int32_t>::min() && wide <= std::numeric_limits<std::int32_t>::max();
-    Require(velmora::ReadGCodeInteger(written, readBack) == fits);
-    Require(!fits || readBack == wide);
+    FUZZ_REQUIRE(velmora::ReadGCodeInteger(written, readBack) == fits);
+    FUZZ_REQUIRE(!fits || readBack == wide);
     return 0;
 }

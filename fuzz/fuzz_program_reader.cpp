@@ -17,11 +17,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "gcode/LineCodec.h"
 #include "gcode/ProgramCheck.h"
 #include "gcode/ProgramFile.h"
@@ -32,42 +32,37 @@ namespace {
 
 using namespace velmora;
 
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
 void CheckReading(const ParsedLine& line, const LineReading& reading, const ProgramReader& reader) {
-    Require((reading.Kind == LineKind::Refused) == !reading.Problem.empty());
-    Require(reading.MotionWord == -1 ||
-            (reading.MotionWord >= 0 && static_cast<std::size_t>(reading.MotionWord) < line.Letters.size() &&
-             line.Letters[static_cast<std::size_t>(reading.MotionWord)] == 'G'));
+    FUZZ_REQUIRE((reading.Kind == LineKind::Refused) == !reading.Problem.empty());
+    FUZZ_REQUIRE(reading.MotionWord == -1 ||
+                 (reading.MotionWord >= 0 &&
+                  static_cast<std::size_t>(reading.MotionWord) < line.Letters.size() &&
+                  line.Letters[static_cast<std::size_t>(reading.MotionWord)] == 'G'));
     const MotionMode motion = reading.Motion;
     switch (reading.Kind) {
         case LineKind::Arc:
-            Require(motion == MotionMode::Clockwise || motion == MotionMode::CounterClockwise);
-            Require(reading.Clockwise == (motion == MotionMode::Clockwise));
+            FUZZ_REQUIRE(motion == MotionMode::Clockwise || motion == MotionMode::CounterClockwise);
+            FUZZ_REQUIRE(reading.Clockwise == (motion == MotionMode::Clockwise));
             break;
         case LineKind::CycleHole:
-            Require(motion == MotionMode::Cycle);
+            FUZZ_REQUIRE(motion == MotionMode::Cycle);
             break;
         case LineKind::Straight:
-            Require(motion == MotionMode::None || motion == MotionMode::Rapid ||
-                    motion == MotionMode::Linear);
+            FUZZ_REQUIRE(motion == MotionMode::None || motion == MotionMode::Rapid ||
+                         motion == MotionMode::Linear);
             break;
         case LineKind::NoMotion:
-            Require(!reading.Named[0] && !reading.Named[1] && !reading.Named[2]);
+            FUZZ_REQUIRE(!reading.Named[0] && !reading.Named[1] && !reading.Named[2]);
             break;
         default:
             break;
     }
     const AxisPosition& position = reader.State().Position;
     for (int a = 0; a < 3; ++a) {
-        Require(!position.Known[a] || std::isfinite(position.Value[a]));
+        FUZZ_REQUIRE(!position.Known[a] || std::isfinite(position.Value[a]));
         if (reading.Kind != LineKind::Refused) {
-            Require(position.Known[a] == reading.TargetKnown[a]);
-            Require(!position.Known[a] || position.Value[a] == static_cast<double>(reading.Target[a]));
+            FUZZ_REQUIRE(position.Known[a] == reading.TargetKnown[a]);
+            FUZZ_REQUIRE(!position.Known[a] || position.Value[a] == static_cast<double>(reading.Target[a]));
         }
     }
 }
@@ -78,30 +73,30 @@ void CheckReport(const ProgramCheckReport& report, const std::vector<std::string
     for (const CodeSegment& segment : segments) {
         segmentLines += static_cast<std::size_t>(segment.LastLine - segment.FirstLine + 1);
     }
-    Require(report.Segments == segments.size());
-    Require(report.Lines <= segmentLines);
-    Require(report.CanWarp() == !report.Refusal.has_value());
+    FUZZ_REQUIRE(report.Segments == segments.size());
+    FUZZ_REQUIRE(report.Lines <= segmentLines);
+    FUZZ_REQUIRE(report.CanWarp() == !report.Refusal.has_value());
     if (report.Refusal) {
         const ProgramRefusal& refusal = *report.Refusal;
-        Require(!refusal.Reason.empty());
-        Require(refusal.Line >= 0 && static_cast<std::size_t>(refusal.Line) < lines.size());
-        Require(refusal.LineText == lines[static_cast<std::size_t>(refusal.Line)]);
-        Require(!refusal.Message().empty());
+        FUZZ_REQUIRE(!refusal.Reason.empty());
+        FUZZ_REQUIRE(refusal.Line >= 0 && static_cast<std::size_t>(refusal.Line) < lines.size());
+        FUZZ_REQUIRE(refusal.LineText == lines[static_cast<std::size_t>(refusal.Line)]);
+        FUZZ_REQUIRE(!refusal.Message().empty());
     } else {
-        Require(report.Lines == segmentLines);
+        FUZZ_REQUIRE(report.Lines == segmentLines);
     }
-    Require(report.Moves >=
-            report.StraightMoves + report.ArcsIJ + report.ArcsR + report.ArcsOtherPlane + report.CycleHoles);
+    FUZZ_REQUIRE(report.Moves >= report.StraightMoves + report.ArcsIJ + report.ArcsR + report.ArcsOtherPlane +
+                                     report.CycleHoles);
     for (const ConstructUse& use : report.Constructs) {
-        Require(use.Count > 0);
-        Require(use.FirstLines.size() == std::min(use.Count, kLinesShownPerConstruct));
+        FUZZ_REQUIRE(use.Count > 0);
+        FUZZ_REQUIRE(use.FirstLines.size() == std::min(use.Count, kLinesShownPerConstruct));
         for (std::size_t k = 1; k < use.FirstLines.size(); ++k) {
-            Require(use.FirstLines[k - 1] < use.FirstLines[k]);
+            FUZZ_REQUIRE(use.FirstLines[k - 1] < use.FirstLines[k]);
         }
-        Require(!DescribeConstructUse(use).empty());
+        FUZZ_REQUIRE(!DescribeConstructUse(use).empty());
     }
-    Require(!FormatCheckReport(report).empty());
-    Require(!CheckSummary(report).empty());
+    FUZZ_REQUIRE(!FormatCheckReport(report).empty());
+    FUZZ_REQUIRE(!CheckSummary(report).empty());
 }
 
 }  // namespace
@@ -124,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (firstRefused < 0) {
             for (int a = 0; a < 3; ++a) {
-                Require(axesSet[a] ||
-                        (reader.State().Position.Known[a] && reader.State().Position.Value[a] == 0.0));
+                FUZZ_REQUIRE(axesSet[a] ||
+                             (reader.State().Position.Known[a] && reader.State().Position.Value[a] == 0.0));
             }
         }
     }
@@ -142,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const SegmentTable all{whole};
         const ProgramCheckReport report = CheckProgram(lines, all);
         CheckReport(report, lines, all);
-        Require(report.Refusal ? report.Refusal->Line == firstRefused : firstRefused < 0);
+        FUZZ_REQUIRE(report.Refusal ? report.Refusal->Line == firstRefused : firstRefused < 0);
     }
     return 0;
 }

@@ -15,13 +15,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/RunSettings.h"
 #include "engine/WarpEngine.h"
+#include "fuzz/FuzzCheck.h"
 #include "gcode/ProgramFile.h"
 #include "gcode/SegmentScan.h"
 #include "models/ModelRegistry.h"
@@ -33,12 +33,6 @@ using namespace velmora;
 constexpr std::size_t kSettingBytes = 8;
 constexpr std::size_t kMaxProgramBytes = 2048;
 constexpr std::size_t kMaxProgramLines = 200;
-
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 bool HoldsNonFiniteText(std::string_view text) {
     std::string upper(text);
@@ -80,9 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.Settings = RunSettings::FromFields(accuracy, threshold, passes, skew, verbose);
     const WarpResult result = engine.Run(lines, segments, ticks, registry);
 
-    Require(!result.Aborted);
+    FUZZ_REQUIRE(!result.Aborted);
     if (result.Check.Refusal) {
-        Require(result.Output.Text.empty() && result.Output.LineCount == 0);
+        FUZZ_REQUIRE(result.Output.Text.empty() && result.Output.LineCount == 0);
         return 0;
     }
     const std::string& text = result.Output.Text;
@@ -90,11 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
         ++lineEnds;
     }
-    Require(lineEnds == result.Output.LineCount);
-    Require(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
-    Require(std::isfinite(result.MinWarpedZ));
+    FUZZ_REQUIRE(lineEnds == result.Output.LineCount);
+    FUZZ_REQUIRE(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
+    FUZZ_REQUIRE(std::isfinite(result.MinWarpedZ));
     if (!HoldsNonFiniteText(program)) {
-        Require(text.find("NAN") == std::string::npos && text.find("INF") == std::string::npos);
+        FUZZ_REQUIRE(text.find("NAN") == std::string::npos && text.find("INF") == std::string::npos);
     }
     return 0;
 }
