@@ -622,7 +622,10 @@ std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines)
         const LineReading reading = reader.Read(line);
         const bool moves = reading.Kind == LineKind::Straight || reading.Kind == LineKind::Arc ||
                            reading.Kind == LineKind::CycleHole || reading.Kind == LineKind::KeptMove;
-        if (moves || reading.SetsPosition) {
+        // A line refused here may be refused only for the start this pass assumes (an R arc
+        // from a position the real reading does not know): the axes it names count as set.
+        const bool refused = reading.Kind == LineKind::Refused;
+        if (moves || reading.SetsPosition || refused) {
             for (int a = 0; a < 3; ++a) {
                 set[a] = set[a] || reading.Named[a];
             }

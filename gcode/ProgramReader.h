@@ -104,7 +104,9 @@ class ProgramReader {
 };
 
 // Which of X, Y and Z the lines set by a move (of any kind) or by G92 and G52; a line that only
-// names an axis as an offset (G10) does not count.
+// names an axis as an offset (G10) does not count. A line this reading refuses counts with the
+// axes it names: with every position taken as known, an R arc may be refused that the real
+// reading, from an unknown start, takes as a move.
 std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines);
 
 // The name a check report gives a construct, and what the warp does with it.

@@ -246,12 +246,11 @@ TEST(AxesSetByProgram, CountsMovesAndG92ButNotOffsets) {
     }
 }
 
-// An input on which fuzz_program_reader's property fails. Read with every position known, as
-// AxesSetByProgram reads, "G3 Z-3 R1" ends where it starts and is refused, so Z does not count as
-// set; read as the warp reads it, with X and Y unknown after G28, the same line is a move to Z-3.
-// Z is then taken as known at 0 before it, and the first two moves are written with Z words the
-// program never gave. Disabled until AxesSetByProgram counts such a line; enable it with that fix.
-TEST(AxesSetByProgram, DISABLED_CountsTheAxesOfALineRefusedOnlyForItsKnownStart) {
+// Found by fuzz_program_reader. Read with every position known, as AxesSetByProgram reads, "G3
+// Z-3 R1" ends where it starts and is refused; read as the warp reads it, with X and Y unknown
+// after G28, the same line is a move to Z-3. Its Z counts as set, so Z is not taken as known at 0
+// before it and the first moves gain no Z word the program never gave.
+TEST(AxesSetByProgram, CountsTheAxesOfALineRefusedOnlyForItsKnownStart) {
     const std::vector<std::string_view> lines = {"G0 X0 Y0", "G1 X10 Y10", "G28", "G3 Z-3 R1", "G0 X0 Y0"};
     EXPECT_EQ(AxesSetByProgram(lines), (std::array<bool, 3>{true, true, true}));
 }
