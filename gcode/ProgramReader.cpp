@@ -1,6 +1,5 @@
 #include "gcode/ProgramReader.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <optional>
@@ -35,7 +34,7 @@ std::optional<int> CodeInTenths(std::string_view text) {
         }
     }
     long double value = 0.0L;
-    if (!ReadGCodeDecimal(TrimmedWordText(text), value) || !(std::fabs(value) < 100000.0L)) {
+    if (!ReadGCodeDecimal(text, value) || !(std::fabs(value) < 100000.0L)) {
         return std::nullopt;
     }
     const long double tenths = std::nearbyint(value * 10.0L);
