@@ -74,10 +74,14 @@ class WarpRun {
           SkewActive_(Settings_.SkewActive()),
           MultiPass_(Settings_.MultiPass()) {}
 
-    WarpResult Execute(const OutputSink& sink) {
+    WarpResult Execute(const OutputSink& sink, const CheckStopRequest& stopRequested) {
         // The whole program is read once before anything is written: a program the reader cannot
         // follow is refused with its first such line, and gives no output at all.
-        Result_.Check = CheckProgram(SourceLines_, Segments_);
+        Result_.Check = CheckProgram(SourceLines_, Segments_, stopRequested);
+        if (Result_.Check.Stopped) {
+            Result_.Aborted = true;
+            return std::move(Result_);
+        }
         if (!Result_.Check.CanWarp()) {
             return std::move(Result_);
         }
@@ -554,7 +558,7 @@ class WarpRun {
 WarpResult WarpEngine::Run(const std::vector<std::string>& sourceLines, const SegmentTable& segments,
                            const std::vector<bool>& selected, const ModelRegistry& model,
                            const ProgressCallback& progress) {
-    return WarpRun(Settings, Steps_, sourceLines, segments, selected, model, progress).Execute(Sink);
+    return WarpRun(Settings, Steps_, sourceLines, segments, selected, model, progress).Execute(Sink, StopRequested);
 }
 
 std::string ProgressStatusText(const RunProgress& progress) {

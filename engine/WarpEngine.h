@@ -55,6 +55,9 @@ class WarpEngine {
     // program), and the result's Output.Text ends empty; its LineCount still counts every line.
     // The sink may throw to stop the run; the exception reaches Run's caller.
     OutputSink Sink;
+    // When set, asked now and then while the program is checked, before any output: true ends
+    // the run there as aborted, with no output.
+    CheckStopRequest StopRequested;
 
     // sourceLines: the program, line by line. segments: the table as last scanned (its line
     // indices may point past the end of an edited text: such lines read as empty). selected[k]:

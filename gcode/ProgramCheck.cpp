@@ -63,7 +63,10 @@ std::string ProgramRefusal::Message() const {
     return message;
 }
 
-ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const SegmentTable& segments) {
+ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const SegmentTable& segments,
+                                const CheckStopRequest& stopRequested) {
+    // Often enough that a stop is answered within a few milliseconds, rarely enough to cost nothing.
+    constexpr std::size_t kLinesBetweenStopRequests = 4096;
     ProgramCheckReport report;
     std::vector<std::int32_t> indices;
     const std::vector<std::string_view> read = LinesToRead(lines, segments, indices);
@@ -76,6 +79,10 @@ ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const Seg
     ProgramReader reader(report.AxesSet);
     ParsedLine line;
     for (std::size_t k = 0; k < read.size(); ++k) {
+        if (stopRequested && k % kLinesBetweenStopRequests == 0 && stopRequested()) {
+            report.Stopped = true;
+            break;
+        }
         ParseGCodeLine(read[k], line);
         const LineReading reading = reader.Read(line);
         ++report.Lines;

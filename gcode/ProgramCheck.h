@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,13 +48,18 @@ struct ProgramCheckReport {
     std::array<bool, 3> AxesSet{};         // X, Y, Z set somewhere by the program
     std::vector<ConstructUse> Constructs;  // those found, in a fixed order
     std::optional<ProgramRefusal> Refusal;
+    bool Stopped = false;  // the check was stopped before its end: the report is partial
 
-    bool CanWarp() const { return !Refusal.has_value(); }
+    bool CanWarp() const { return !Refusal.has_value() && !Stopped; }
 };
 
 inline constexpr std::size_t kLinesShownPerConstruct = 5;
 
-ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const SegmentTable& segments);
+// Asked now and then during a long check; true stops it.
+using CheckStopRequest = std::function<bool()>;
+
+ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const SegmentTable& segments,
+                                const CheckStopRequest& stopRequested = {});
 
 // The report as text, one item a line, each line ended by `lineEnd`.
 std::string FormatCheckReport(const ProgramCheckReport& report, std::string_view lineEnd = "\n");

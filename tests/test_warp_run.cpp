@@ -350,5 +350,27 @@ TEST_F(WarpRunTest, ProgressComesEvery999LinesAndCanAbort) {
     EXPECT_LT(Result.MinWarpedZ, 0.0L);
 }
 
+// A stop asked for while the program is still being checked ends the run as aborted before any
+// output, and a check that was stopped is not a check that passed.
+TEST_F(WarpRunTest, StopDuringTheCheckAbortsBeforeAnyOutput) {
+    std::string program = "(Long)\nG1 Z-1\n";
+    for (int i = 0; i < 10000; ++i) {
+        program += "G1 X" + std::to_string(i % 2) + "\n";
+    }
+    int asked = 0;
+    Engine.StopRequested = [&asked] { return ++asked == 2; };
+    EXPECT_TRUE(Run(program).empty());
+    EXPECT_TRUE(Result.Aborted);
+    EXPECT_TRUE(Result.Check.Stopped);
+    EXPECT_FALSE(Result.Check.CanWarp());
+    EXPECT_EQ(asked, 2);
+    EXPECT_LT(Result.Check.Lines, 10002u);
+
+    Engine.StopRequested = [] { return false; };
+    EXPECT_FALSE(Run(program).empty());
+    EXPECT_FALSE(Result.Aborted);
+    EXPECT_FALSE(Result.Check.Stopped);
+}
+
 }  // namespace
 }  // namespace velmora
