@@ -36,10 +36,15 @@ struct OutputProgram {
     }
 
     // Hands what is collected to the sink, if there is one.
+    // The text is cleared even when the sink throws, so that nothing is ever handed over twice.
     void Finish() {
         if (Sink && !Text.empty()) {
-            Sink(Text);
-            Text.clear();
+            std::string piece;
+            piece.swap(Text);
+            Sink(piece);
+            // The emptied buffer is kept for the next piece, so that its memory is reused.
+            piece.clear();
+            Text.swap(piece);
         }
     }
 };

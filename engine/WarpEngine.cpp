@@ -86,18 +86,35 @@ class WarpRun {
             return std::move(Result_);
         }
         Reader_.emplace(Result_.Check.AxesSet);
-        Result_.Output.Sink = sink;
+        // A stop is also asked for at every piece handed to the sink, so that one line cut into
+        // millions of steps cannot hold an abort off: the run ends after the last whole line.
+        struct RunStopped {};
+        if (sink && stopRequested) {
+            Result_.Output.Sink = [&sink, &stopRequested](std::string_view piece) {
+                sink(piece);
+                if (stopRequested()) {
+                    throw RunStopped{};
+                }
+            };
+        } else {
+            Result_.Output.Sink = sink;
+        }
         for (int a = 0; a < 3; ++a) {
             WrittenKnown_[a] = Reader_->State().Position.Known[a];
         }
         AppendRunHeader(Result_.Output, Model_.GetModelInfo(), Settings_);
         Result_.MinWarpedZ = 1000.0L;
         LinesTotal_ = CountLinesToRead();
-        for (std::size_t number = 1; number <= Segments_.size() && !Result_.Aborted; ++number) {
-            if (Segments_[number - 1].Valid) {
-                RunSegmentPasses(number);
+        try {
+            for (std::size_t number = 1; number <= Segments_.size() && !Result_.Aborted; ++number) {
+                if (Segments_[number - 1].Valid) {
+                    RunSegmentPasses(number);
+                }
             }
+        } catch (const RunStopped&) {
+            Result_.Aborted = true;
         }
+        Result_.Output.Sink = sink;  // what is left goes out whether or not a stop came
         Result_.EndPosition = Reader_->State().Position;
         Result_.Output.Finish();
         Result_.Output.Sink = nullptr;

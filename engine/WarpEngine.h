@@ -55,8 +55,9 @@ class WarpEngine {
     // program), and the result's Output.Text ends empty; its LineCount still counts every line.
     // The sink may throw to stop the run; the exception reaches Run's caller.
     OutputSink Sink;
-    // When set, asked now and then while the program is checked, before any output: true ends
-    // the run there as aborted, with no output.
+    // When set, asked now and then while the program is checked (true ends the run there as
+    // aborted, with no output) and, with a sink, each time a piece of output is handed to it (true
+    // ends the run as aborted after that piece, which ends with a whole line).
     CheckStopRequest StopRequested;
 
     // sourceLines: the program, line by line. segments: the table as last scanned (its line

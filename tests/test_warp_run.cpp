@@ -372,5 +372,35 @@ TEST_F(WarpRunTest, StopDuringTheCheckAbortsBeforeAnyOutput) {
     EXPECT_FALSE(Result.Check.Stopped);
 }
 
+// Long moves over a curved surface give a megabyte of output well before the 999 source lines
+// of a progress report: a stop asked for meanwhile ends the run at the next piece handed to the
+// sink, which ends with a whole line, and the lowest Z so far is kept.
+TEST_F(WarpRunTest, StopBetweenProgressReportsEndsAfterAWholePiece) {
+    test::PrepareNamedModel(Registry, "Elliptical Dome", {});
+    std::string program = "(Long)\nG0 X-2 Y0 Z5\nG1 Z-1\n";
+    for (int i = 0; i < 400; ++i) {
+        program += (i % 2 == 0) ? "G1 X2\n" : "G1 X-2\n";
+    }
+    std::string handed;
+    bool stop = false;
+    Engine.Sink = [&](std::string_view piece) {
+        handed.append(piece);
+        stop = true;  // asked for as soon as output flows
+    };
+    Engine.StopRequested = [&stop] { return stop; };
+    Engine.Settings = RunSettings::FromFields(0.001f, 0.0f, 1.0f, 0.0f, false);
+    Run(program);
+    Engine.Sink = nullptr;
+    EXPECT_TRUE(Result.Aborted);
+    EXPECT_FALSE(Result.Check.Stopped);
+    ASSERT_GE(handed.size(), 2u);
+    EXPECT_EQ(handed.substr(handed.size() - 2), "\r\n");
+    const std::vector<std::string> lines = SplitLines(handed);
+    EXPECT_EQ(Result.Output.LineCount, lines.size());
+    // Only about one piece of the whole run's output was written.
+    EXPECT_LT(handed.size(), 3 * OutputProgram::kChunk);
+    EXPECT_LT(Result.MinWarpedZ, 0.0L);
+}
+
 }  // namespace
 }  // namespace velmora
