@@ -394,10 +394,16 @@ TEST(FloatSpin, TakesTheWheelOnlyWhenItHandlesIt) {
     } cases[] = {
         {"a notch", [](CountingSpin&) {}, {0, 120}, true, "2.000"},
         {"part of a notch", [](CountingSpin&) {}, {0, 15}, true, "1.000"},
-        {"a notch over a read-only field", [](CountingSpin& field) { field.setReadOnly(true); }, {0, 120}, true,
+        {"a notch over a read-only field",
+         [](CountingSpin& field) { field.setReadOnly(true); },
+         {0, 120},
+         true,
          "1.000"},
         {"a sideways wheel", [](CountingSpin&) {}, {120, 0}, false, "1.000"},
-        {"a notch over a disabled field", [](CountingSpin& field) { field.setEnabled(false); }, {0, 120}, false,
+        {"a notch over a disabled field",
+         [](CountingSpin& field) { field.setEnabled(false); },
+         {0, 120},
+         false,
          "1.000"},
     };
     for (const auto& c : cases) {
