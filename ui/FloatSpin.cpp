@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -39,9 +40,6 @@ QToolButton* MakeArrowButton(QWidget* parent, Qt::ArrowType arrow, const char* n
 // character, which the filter passes on like any other below a blank.
 std::optional<QChar> TypedCharacter(const QKeyEvent& event) {
     switch (event.key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return QChar(u'\r');
         case Qt::Key_Backspace:
             return QChar(u'\b');
         case Qt::Key_Delete:
@@ -151,6 +149,11 @@ void TKvFloatSpinEdit::Beep() {
 }
 
 void TKvFloatSpinEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        AcceptValue();
+        return;
+    }
     if (event->key() == Qt::Key_Up) {
         StepUp();
     } else if (event->key() == Qt::Key_Down) {
@@ -197,7 +200,7 @@ void TKvFloatSpinEdit::focusOutEvent(QFocusEvent* event) {
     // The context menu takes the focus only for a moment; any other exit leaves the text clamped
     // and in the field's format.
     if (event->reason() != Qt::PopupFocusReason) {
-        setValue(Value());
+        AcceptValue();
     }
 }
 
@@ -227,6 +230,28 @@ void TKvFloatSpinEdit::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
+}
+
+void TKvFloatSpinEdit::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        QLineEdit::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    // The sum is taken in 64 bits so that no delta can overflow it, and what is left after the
+    // whole notches is again less than one. The division truncates towards zero, so a partial
+    // turn down waits for its notch just as a partial turn up does.
+    constexpr int kNotch = QWheelEvent::DefaultDeltasPerStep;
+    const long long turned = static_cast<long long>(WheelRemainder_) + delta;
+    const long long steps = turned / kNotch;
+    WheelRemainder_ = static_cast<int>(turned - steps * kNotch);
+    for (long long k = 0; k < steps; ++k) {
+        StepUp();
+    }
+    for (long long k = 0; k > steps; --k) {
+        StepDown();
+    }
 }
 
 void TKvFloatSpinEdit::PlaceSpinButtons() {

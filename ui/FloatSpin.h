@@ -8,8 +8,18 @@
 // FormatStr ("%.Nf") with a point, whatever the locale, so the window and the command line hold
 // the very same floats. A text change emits textChanged, the field's change event. Typed
 // characters are limited to + - digits E e . and control characters other than carriage return;
-// a refused key beeps. The up and down buttons and arrow keys step by Increment; a read-only
-// field only beeps. Leaving the field rewrites its text clamped and formatted.
+// a refused key beeps. Return or Enter is no typed character: it accepts the value as leaving the
+// field does (the text rewritten clamped and formatted, no beep) and goes no further, so it
+// neither reaches the line edit nor presses a default button.
+//
+// The up and down buttons, the arrow keys and the mouse wheel step by Increment through StepUp
+// and StepDown, so that all of them clamp, format and signal alike; a read-only field only beeps.
+// The wheel steps once per notch (an angle delta of 120, up for StepUp); the smaller deltas of
+// high-resolution wheels and touchpads add up, and a step is taken each time they reach a whole
+// notch. An enabled field takes every vertical wheel event, partial or whole, read-only or not,
+// so that a wheel meant for the field never also scrolls what holds it. A horizontal wheel is not
+// the field's and goes on to its parent. A disabled field is not offered the wheel at all: like
+// any disabled control it is inert, and the wheel goes to what holds it as over empty space.
 
 #include <QLineEdit>
 #include <QString>
@@ -69,15 +79,20 @@ class TKvFloatSpinEdit : public QLineEdit {
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     bool MayChangeText() const { return EditorEnabled_ && !isReadOnly(); }
     void PlaceSpinButtons();
+    // The text read, clamped and written back in the format.
+    void AcceptValue() { setValue(Value()); }
 
     QString FormatStr_ = QStringLiteral("%.3f");
     velmora::FloatFieldRules Rules_;
     float Increment_ = 1.0f;
     bool EditorEnabled_ = true;
+    // The part of a notch the wheel has turned and no step has used yet, in eighths of a degree.
+    int WheelRemainder_ = 0;
     QToolButton* UpButton_ = nullptr;
     QToolButton* DownButton_ = nullptr;
 };

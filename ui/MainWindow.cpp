@@ -208,7 +208,8 @@ QWidget* TForm1::BuildTestingPage() {
 QGroupBox* TForm1::BuildCodeGenBox() {
     auto* box = new QGroupBox(QStringLiteral(" Code Generation "), this);
     box->setObjectName(QStringLiteral("CodeGenBox"));
-    box->setMinimumWidth(162);
+    // No minimum width of its own: a fixed policy makes the box's minimum its contents' size hint,
+    // so the row can never squeeze it below its captions, whatever the panel beside it asks for.
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
     using velmora::kAccuracyField, velmora::kPassesField, velmora::kSkewField, velmora::kThresholdField;

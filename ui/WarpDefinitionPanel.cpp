@@ -20,6 +20,7 @@
 #include <string>
 
 #include "engine/SettingFields.h"
+#include "models/ModelCatalogue.h"
 #include "ui/FloatSpin.h"
 #include "ui/Latin1Text.h"
 #include "util/NumberFormat.h"
@@ -134,8 +135,34 @@ TWarpDefinitionPanel::TWarpDefinitionPanel(velmora::ModelRegistry& models, QWidg
     FilenameCtl->hide();
     FileChooseCtl->hide();
 
+    FixParameterLabelWidths();
     BuildLayout();
     ConnectEvents();
+}
+
+void TWarpDefinitionPanel::FixParameterLabelWidths() {
+    // Measured by a label of the same font as the parameter labels, so the width is the one
+    // QLabel itself would ask for; the real labels keep their texts.
+    QLabel probe;
+    probe.setFont(ParamLabel.front()->font());
+    int widest = 0;
+    for (int slot = 0; slot < velmora::kModelCount; ++slot) {
+        for (const std::string_view name : velmora::CatalogueEntry(slot).Labels) {
+            probe.setText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+            widest = std::max(widest, probe.sizeHint().width());
+        }
+    }
+    for (QLabel* label : ParamLabel) {
+        label->setFixedWidth(widest);
+    }
+}
+
+void TWarpDefinitionPanel::changeEvent(QEvent* event) {
+    QGroupBox::changeEvent(event);
+    // The labels' widths are measured in their font and style.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        FixParameterLabelWidths();
+    }
 }
 
 void TWarpDefinitionPanel::BuildChart() {
@@ -178,8 +205,10 @@ void TWarpDefinitionPanel::BuildChart() {
 }
 
 void TWarpDefinitionPanel::BuildLayout() {
+    // The row under the chart sets the panel's narrowest width; at the default window size every
+    // pixel of it is taken from the code-generation box, so its gaps are kept small.
     auto* ranges = new QGridLayout();
-    ranges->setHorizontalSpacing(8);
+    ranges->setHorizontalSpacing(6);
     ranges->setVerticalSpacing(6);
     ranges->addWidget(Profile_XY1Ctl, 0, 0);
     ranges->addWidget(Label1, 0, 1);
@@ -188,8 +217,10 @@ void TWarpDefinitionPanel::BuildLayout() {
     ranges->addWidget(Label2, 1, 1);
     ranges->addWidget(Profile_Z2Ctl, 1, 2);
 
+    // The range fields sit a little in from the chart's edge when there is room; when there is
+    // not, the indent gives way before the code-generation box would have to.
     auto* underChart = new QHBoxLayout();
-    underChart->addSpacing(20);
+    underChart->addItem(new QSpacerItem(20, 0, QSizePolicy::Maximum, QSizePolicy::Minimum));
     underChart->addLayout(ranges);
     underChart->addStretch(1);
     underChart->addWidget(ProfileDirectionCtl);

@@ -10,6 +10,10 @@
 // ranges of the range fields, whichever of each pair is larger; the scroll bar's top end (1) gives
 // 99 % of the range, its bottom end (100) the range's start. Status texts go out through
 // StatusText. The panel holds no state of its own besides its controls.
+//
+// Picking a model changes the parameter labels' texts but never the panel's size hint: each label
+// is as wide as the widest name any model of the catalogue gives a parameter, so no control of
+// the window moves or changes size from model to model.
 
 #include <QGroupBox>
 #include <array>
@@ -77,9 +81,11 @@ class TWarpDefinitionPanel : public QGroupBox {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void BuildChart();
+    void FixParameterLabelWidths();
     void BuildLayout();
     void ConnectEvents();
 

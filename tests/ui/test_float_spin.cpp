@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <cctype>
 #include <climits>
 #include <functional>
@@ -63,6 +65,20 @@ class SpinFixture {
     }
     void ClickUp() const { QTest::mouseClick(Field->UpButton(), Qt::LeftButton); }
     void ClickDown() const { QTest::mouseClick(Field->DownButton(), Qt::LeftButton); }
+    // One wheel event over the middle of the field, in eighths of a degree; 120 is one notch of
+    // a common mouse wheel, turned away from the user. Tells whether the field took the event:
+    // handled and left accepted, which is when the application stops offering a real wheel event
+    // to the field's parents.
+    bool Wheel(int deltaY, int deltaX = 0) const {
+        const QPointF centre(Field->rect().center());
+        QWheelEvent wheel(centre, Field->mapToGlobal(centre), QPoint(), QPoint(deltaX, deltaY), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        const bool handled = QCoreApplication::sendEvent(Field, &wheel);
+        return handled && wheel.isAccepted();
+    }
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+        QTest::keyClick(Field, key, modifiers);
+    }
 
     QWidget Window;
     CountingSpin* Field = nullptr;
@@ -147,8 +163,35 @@ const SpinCase kSpinCases[] = {
          f.Field->setText(QStringLiteral("x"));
      },
      "x", -7.0f, 0},
-    {"carriage return beeps and is dropped", kNoRange, "1.000",
-     [](SpinFixture& f) { QTest::keyClick(f.Field, Qt::Key_Return); }, "1.000", 1.0f, 1},
+    {"return writes a typed value clamped and in the format", kAccuracy, "0.010",
+     [](SpinFixture& f) {
+         f.ReplaceBy(QStringLiteral("5"));
+         f.Press(Qt::Key_Return);
+     },
+     "1.000", 1.0f, 0},
+    {"enter on the keypad writes the value in the format", kNoRange, "2",
+     [](SpinFixture& f) { f.Press(Qt::Key_Enter, Qt::KeypadModifier); }, "2.000", 2.0f, 0},
+    {"return in a read-only field rewrites as leaving it does", kAccuracy, "0",
+     [](SpinFixture& f) {
+         f.Field->setReadOnly(true);
+         f.Press(Qt::Key_Return);
+     },
+     "0.001", 0.001f, 0},
+    {"return over text that is no number writes the last good value", kSymmetric, "2",
+     [](SpinFixture& f) {
+         EXPECT_EQ(f.Field->Value(), 2.0f);
+         f.Field->setText(QStringLiteral("2x"));
+         f.Press(Qt::Key_Return);
+     },
+     "2.000", 2.0f, 0},
+    {"a carriage return from an input method is still refused", kNoRange, "1.000",
+     [](SpinFixture& f) {
+         f.Field->end(false);
+         QInputMethodEvent typed;
+         typed.setCommitString(QStringLiteral("\r"));
+         QCoreApplication::sendEvent(f.Field, &typed);
+     },
+     "1.000", 1.0f, 1},
     {"letters beep and are dropped", kNoRange, "",
      [](SpinFixture& f) { QTest::keyClicks(f.Field, QStringLiteral("1x2")); }, "12", 12.0f, 1},
     {"signs, digits, exponents and the point are typed", kNoRange, "",
@@ -202,6 +245,72 @@ const SpinCase kSpinCases[] = {
          QTest::keyClick(f.Field, Qt::Key_Down);
      },
      "0.6", 0.6f, 0},
+    {"a wheel notch up steps up one increment", kUnitTenths, "0.5", [](SpinFixture& f) { f.Wheel(120); },
+     "0.6", 0.6f, 0},
+    {"a wheel notch down steps down one increment", kUnitTenths, "0.5", [](SpinFixture& f) { f.Wheel(-120); },
+     "0.4", 0.4f, 0},
+    {"two notches in one wheel event step twice", kUnitTenths, "0.5", [](SpinFixture& f) { f.Wheel(-240); },
+     "0.3", 0.3f, 0},
+    {"wheel notches up stop at the maximum", kUnitTenths, "0.9",
+     [](SpinFixture& f) {
+         f.Wheel(120);
+         f.Wheel(120);
+     },
+     "1.0", 1.0f, 0},
+    {"wheel notches down stop at the minimum", kUnitTenths, "0.1",
+     [](SpinFixture& f) {
+         f.Wheel(-120);
+         f.Wheel(-120);
+     },
+     "0.0", 0.0f, 0},
+    {"eight eighths of a notch up make one step", kUnitTenths, "0.5",
+     [](SpinFixture& f) {
+         for (int k = 0; k < 7; ++k) {
+             f.Wheel(15);
+         }
+         EXPECT_EQ(f.Field->text(), QStringLiteral("0.5"));
+         f.Wheel(15);
+     },
+     "0.6", 0.6f, 0},
+    {"eight eighths of a notch down make one step", kUnitTenths, "0.5",
+     [](SpinFixture& f) {
+         for (int k = 0; k < 7; ++k) {
+             f.Wheel(-15);
+         }
+         EXPECT_EQ(f.Field->text(), QStringLiteral("0.5"));
+         f.Wheel(-15);
+     },
+     "0.4", 0.4f, 0},
+    {"what a notch leaves over counts towards the next", kUnitTenths, "0.5",
+     [](SpinFixture& f) {
+         f.Wheel(180);
+         EXPECT_EQ(f.Field->text(), QStringLiteral("0.6"));
+         f.Wheel(60);
+     },
+     "0.7", 0.7f, 0},
+    {"half a notch back cancels half a notch forth", kUnitTenths, "0.5",
+     [](SpinFixture& f) {
+         f.Wheel(60);
+         f.Wheel(-60);
+         f.Wheel(60);
+     },
+     "0.5", 0.5f, 0},
+    {"a sideways wheel does not step", kUnitTenths, "0.5", [](SpinFixture& f) { f.Wheel(0, 120); }, "0.5",
+     0.5f, 0},
+    {"a read-only field beeps once a notch and keeps its value", kNoRange, "1.000",
+     [](SpinFixture& f) {
+         f.Field->setReadOnly(true);
+         f.Wheel(120);
+         f.Wheel(-120);
+         f.Wheel(60);
+     },
+     "1.000", 1.0f, 2},
+    {"with the editor disabled the wheel still steps", kNoRange, "1.000",
+     [](SpinFixture& f) {
+         f.Field->setEditorEnabled(false);
+         f.Wheel(-120);
+     },
+     "0.000", 0.0f, 0},
     {"a step from text that is no number starts at the last good value", kNoRange, "3",
      [](SpinFixture& f) {
          EXPECT_EQ(f.Field->Value(), 3.0f);
@@ -260,6 +369,50 @@ TEST(FloatSpin, ChangeEventFiresOnlyWhenTheTextChanges) {
     EXPECT_EQ(changes.count(), 1);
     fixture.ClickUp();
     EXPECT_EQ(changes.count(), 2);
+    fixture.Wheel(-120);
+    EXPECT_EQ(changes.count(), 3);
+    EXPECT_EQ(fixture.Field->text(), QStringLiteral("2.000"));
+
+    // Return signals the rewritten text once, and a second Return finds nothing to change.
+    fixture.ReplaceBy(QStringLiteral("4"));
+    changes.clear();
+    fixture.Press(Qt::Key_Return);
+    EXPECT_EQ(changes.count(), 1);
+    fixture.Press(Qt::Key_Return);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(fixture.Field->text(), QStringLiteral("4.000"));
+}
+
+// A wheel the field takes stops there; one it does not want goes on to what holds the field.
+TEST(FloatSpin, TakesTheWheelOnlyWhenItHandlesIt) {
+    const struct {
+        const char* Name;
+        std::function<void(CountingSpin&)> Prepare;
+        QPoint Delta;
+        bool Taken;
+        const char* ExpectedText;
+    } cases[] = {
+        {"a notch", [](CountingSpin&) {}, {0, 120}, true, "2.000"},
+        {"part of a notch", [](CountingSpin&) {}, {0, 15}, true, "1.000"},
+        {"a notch over a read-only field",
+         [](CountingSpin& field) { field.setReadOnly(true); },
+         {0, 120},
+         true,
+         "1.000"},
+        {"a sideways wheel", [](CountingSpin&) {}, {120, 0}, false, "1.000"},
+        {"a notch over a disabled field",
+         [](CountingSpin& field) { field.setEnabled(false); },
+         {0, 120},
+         false,
+         "1.000"},
+    };
+    for (const auto& c : cases) {
+        SpinFixture fixture(kNoRange);
+        fixture.Field->setText(QStringLiteral("1.000"));
+        c.Prepare(*fixture.Field);
+        EXPECT_EQ(fixture.Wheel(c.Delta.y(), c.Delta.x()), c.Taken) << c.Name;
+        EXPECT_EQ(fixture.Field->text().toStdString(), c.ExpectedText) << c.Name;
+    }
 }
 
 TEST(FloatSpin, EnteringSelectsAllExceptByMouse) {

@@ -1,5 +1,6 @@
 // The warp definition panel: picking models, editing their parameters, and the profile preview.
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
@@ -10,10 +11,18 @@
 #include <QTest>
 #include <QToolButton>
 #include <QValueAxis>
+#include <map>
+#include <ostream>
+#include <string>
 
 #include "UiTestSupport.h"
 #include "models/ModelCatalogue.h"
 #include "ui/FloatSpin.h"
+
+// A rectangle as its place and size in failure messages, rather than its bytes.
+void PrintTo(const QRect& rect, std::ostream* out) {
+    *out << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+}
 
 namespace {
 
@@ -180,6 +189,56 @@ TEST_F(PanelTest, EditsReachTheProfileAtOnce) {
     QTest::mouseClick(Window.Find<TKvFloatSpinEdit>("Param2Ctl")->UpButton(), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(Series()->at(500).y(), 0.5);
     EXPECT_EQ(SlotParam(velmora::kScaleShiftSlot, 1), 0.5L);
+}
+
+// The controls of the bottom row whose places must not depend on the model shown: the panel's
+// own, and those of the code-generation box beside it, which gets whatever width the panel leaves.
+constexpr const char* kSteadyControls[] = {
+    "WarpDefBox",       "ZModelCtl",     "WarpProfileCtl", "ProfileSelectCtl", "Profile_XY1Ctl",
+    "Profile_XY2Ctl",   "Profile_Z1Ctl", "Profile_Z2Ctl",  "Label1",           "Label2",
+    "Param1Ctl",        "Param2Ctl",     "Param3Ctl",      "Param4Ctl",        "Param5Ctl",
+    "Param6Ctl",        "Param7Ctl",     "Param8Ctl",      "Param9Ctl",        "Param1Label",
+    "Param2Label",      "Param3Label",   "Param4Label",    "Param5Label",      "Param6Label",
+    "Param7Label",      "Param8Label",   "Param9Label",    "CodeGenBox",       "AccuracyCtl",
+    "WarpThresholdCtl", "PassesCtl",     "SkewCtl",        "Label3",           "Label4",
+    "Label5",           "Label6",        "VerboseCtl",     "AutosaveCtl",      "VelmoraCtl",
+    "AbortCtl"};
+
+TEST_F(PanelTest, PickingAModelMovesNoControlAndClipsNoCaption) {
+    ASSERT_EQ(Window.Form->size(), QSize(1005, 713));
+    std::map<std::string, QRect> first;
+    for (int slot = 0; slot < velmora::kModelCount; ++slot) {
+        PickModel(slot);
+        // The labels' new texts ask for a new layout, which is done when the events are.
+        QApplication::processEvents();
+        for (const char* name : kSteadyControls) {
+            const auto* control = Window.Find<QWidget>(name);
+            const QRect placed(control->mapTo(Window.Form.get(), QPoint(0, 0)), control->size());
+            const QRect& placedFirst = first.emplace(name, placed).first->second;
+            EXPECT_EQ(placed, placedFirst) << name << " with model " << slot;
+            if (const auto* label = qobject_cast<const QLabel*>(control)) {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                          label->contentsRect().width())
+                    << name << " \"" << label->text().toStdString() << "\" with model " << slot;
+            }
+        }
+        SaveScreenshot(*Window.Form, QStringLiteral("window_model_%1").arg(slot));
+    }
+}
+
+TEST_F(PanelTest, ParameterLabelsWidenWithALargerFont) {
+    QFont larger = Window.Form->font();
+    larger.setPointSize(larger.pointSize() + 6);
+    Window.Form->setFont(larger);
+    for (int slot = 0; slot < velmora::kModelCount; ++slot) {
+        PickModel(slot);
+        QApplication::processEvents();
+        for (int k = 1; k <= 9; ++k) {
+            const auto* label = Window.Find<QLabel>(("Param" + std::to_string(k) + "Label").c_str());
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                << k << " \"" << label->text().toStdString() << "\" with model " << slot;
+        }
+    }
 }
 
 }  // namespace
