@@ -312,17 +312,20 @@ TEST_F(ViewTest, UndoTakesBackSelectionAndCaret) {
     EXPECT_EQ(View->Anchor(), (Position{0, 3}));
 }
 
-TEST_F(ViewTest, TypedCharactersOnOneLineUndoAsOneStep) {
+// A run of typed characters is one step; moving the caret, even on the same line, starts another.
+TEST_F(ViewTest, TypedCharactersUndoAsOneStepPerRun) {
     View->SetLines({"G1", "G2"});
     PlaceCaret({0, 2});
-    Play(*View, {Type(" X10")});
+    Play(*View, {Type(" X10"), Press(Qt::Key_Home), Type("N5 ")});
     PlaceCaret({1, 2});
     Play(*View, {Type(" Y5")});
-    ASSERT_EQ(View->Lines(), (Lines{"G1 X10", "G2 Y5"}));
-    QTest::keyClick(View, Qt::Key_Z, kCtrl);
-    EXPECT_EQ(View->Lines(), (Lines{"G1 X10", "G2"}));
-    QTest::keyClick(View, Qt::Key_Z, kCtrl);
-    EXPECT_EQ(View->Lines(), (Lines{"G1", "G2"}));
+    const std::vector<Lines> steps{
+        {"N5 G1 X10", "G2 Y5"}, {"N5 G1 X10", "G2"}, {"G1 X10", "G2"}, {"G1", "G2"}};
+    ASSERT_EQ(View->Lines(), steps[0]);
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+        QTest::keyClick(View, Qt::Key_Z, kCtrl);
+        EXPECT_EQ(View->Lines(), steps[i]);
+    }
 }
 
 TEST_F(ViewTest, EveryRedoKeyRedoesAndANewEditDropsTheRedo) {
@@ -723,6 +726,8 @@ TEST_F(ViewTest, MillionsOfPackedLinesScrollToTheEndAndPaint) {
     EXPECT_EQ(View->Caret(), (Position{count - 1, last.size()}));
     const auto visible = static_cast<std::size_t>(View->VisibleLineCount());
     EXPECT_EQ(View->FirstVisibleLine(), count - visible);
+    // Without the focus no caret is drawn, so any ink in the last row is the last line's text.
+    View->clearFocus();
     View->viewport()->repaint();
 
     // The last line's row has text on it, the row under it none.
