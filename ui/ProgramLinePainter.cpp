@@ -17,8 +17,8 @@ qreal ColumnX(const LinePaintFrame& frame, std::size_t column) {
 
 // A control character would draw as nothing or as a glyph of another width and shift the
 // columns after it, so a blank takes its place with a box around it.
-void DrawBytes(QPainter& painter, const LinePaintFrame& frame, std::string_view bytes, std::size_t column, int y,
-               const QColor& colour) {
+void DrawBytes(QPainter& painter, const LinePaintFrame& frame, std::string_view bytes, std::size_t column,
+               int y, const QColor& colour) {
     QString shown = Latin1Text(bytes);
     std::vector<qsizetype> boxed;
     for (qsizetype i = 0; i < shown.size(); ++i) {
@@ -76,6 +76,7 @@ void PaintProgramLines(QPainter& painter, const ProgramTextBuffer& buffer, const
     const LineSpot caret = buffer.Caret();
     if (frame.ShowCaret && caret.Line >= frame.FirstLine && caret.Line - frame.FirstLine < frame.Rows) {
         const int y = static_cast<int>(caret.Line - frame.FirstLine) * frame.LineHeight;
-        painter.fillRect(QRectF(ColumnX(frame, caret.Column), y, frame.CaretWidth, frame.LineHeight), frame.Text);
+        painter.fillRect(QRectF(ColumnX(frame, caret.Column), y, frame.CaretWidth, frame.LineHeight),
+                         frame.Text);
     }
 }

@@ -8,7 +8,9 @@ bool Before(const LineSpot& a, const LineSpot& b) {
     return a.Line < b.Line || (a.Line == b.Line && a.Column < b.Column);
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 }  // namespace
 
@@ -46,9 +48,13 @@ std::string_view ProgramTextBuffer::Line(std::size_t index) const {
     return Packed_ ? (*Packed_)[index] : std::string_view(Lines_[index]);
 }
 
-LineSpot ProgramTextBuffer::SelectionStart() const { return Before(Anchor_, Caret_) ? Anchor_ : Caret_; }
+LineSpot ProgramTextBuffer::SelectionStart() const {
+    return Before(Anchor_, Caret_) ? Anchor_ : Caret_;
+}
 
-LineSpot ProgramTextBuffer::SelectionEnd() const { return Before(Anchor_, Caret_) ? Caret_ : Anchor_; }
+LineSpot ProgramTextBuffer::SelectionEnd() const {
+    return Before(Anchor_, Caret_) ? Caret_ : Anchor_;
+}
 
 LineSpot ProgramTextBuffer::End() const {
     const std::size_t count = Count();
@@ -220,7 +226,8 @@ void ProgramTextBuffer::Replace(LineSpot from, LineSpot to, std::string_view byt
 
 // Keeps the rules of an empty store: it is edited as one empty line, and one empty line left is
 // no lines.
-void ProgramTextBuffer::Apply(std::size_t first, std::size_t count, const std::vector<std::string>& inserted) {
+void ProgramTextBuffer::Apply(std::size_t first, std::size_t count,
+                              const std::vector<std::string>& inserted) {
     if (Lines_.empty()) {
         Lines_.emplace_back();
     }

@@ -17,8 +17,10 @@ TextCommand StandardCommand(const QKeyEvent& event) {
         QKeySequence::StandardKey Key;
         TextCommand Command;
     } standard[] = {
-        {QKeySequence::SelectAll, TextCommand::SelectAll}, {QKeySequence::Copy, TextCommand::Copy},
-        {QKeySequence::Cut, TextCommand::Cut},             {QKeySequence::Paste, TextCommand::Paste},
+        {QKeySequence::SelectAll, TextCommand::SelectAll},
+        {QKeySequence::Copy, TextCommand::Copy},
+        {QKeySequence::Cut, TextCommand::Cut},
+        {QKeySequence::Paste, TextCommand::Paste},
         {QKeySequence::Undo, TextCommand::Undo},
     };
     for (const auto& entry : standard) {

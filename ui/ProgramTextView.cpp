@@ -29,10 +29,16 @@ constexpr qreal kCaretWidth = 1.0;
 
 using TextPosition = ProgramTextView::TextPosition;
 
-TextPosition ToPosition(const LineSpot& spot) { return TextPosition{spot.Line, spot.Column}; }
+TextPosition ToPosition(const LineSpot& spot) {
+    return TextPosition{spot.Line, spot.Column};
+}
 
-int ClampToInt(std::size_t value) { return static_cast<int>(std::min<std::size_t>(value, INT_MAX)); }
-int ClampToInt(double value) { return static_cast<int>(std::clamp(value, 0.0, static_cast<double>(INT_MAX))); }
+int ClampToInt(std::size_t value) {
+    return static_cast<int>(std::min<std::size_t>(value, INT_MAX));
+}
+int ClampToInt(double value) {
+    return static_cast<int>(std::clamp(value, 0.0, static_cast<double>(INT_MAX)));
+}
 
 // Clipboard and input method text as program bytes: every line break becomes one LF.
 std::string ProgramBytes(QString text) {
@@ -71,7 +77,8 @@ struct ProgramTextView::State {
         vertical->setRange(0, ClampToInt(count > visible ? count - visible : 0));
         vertical->setSingleStep(1);
         vertical->setPageStep(std::max(1, static_cast<int>(visible)));
-        const double width = static_cast<double>(Buffer.LongestLine()) * CharWidth + 2 * kMargin + kCaretWidth;
+        const double width =
+            static_cast<double>(Buffer.LongestLine()) * CharWidth + 2 * kMargin + kCaretWidth;
         const int viewportWidth = View.viewport()->width();
         QScrollBar* horizontal = View.horizontalScrollBar();
         horizontal->setRange(0, ClampToInt(std::ceil(width) - viewportWidth));
@@ -280,20 +287,30 @@ void ProgramTextView::SetPackedLines(std::shared_ptr<const velmora::PackedLines>
     State_->RestartBlink();
 }
 
-const std::vector<std::string>& ProgramTextView::Lines() const { return State_->Buffer.Lines(); }
+const std::vector<std::string>& ProgramTextView::Lines() const {
+    return State_->Buffer.Lines();
+}
 
-std::shared_ptr<const velmora::PackedLines> ProgramTextView::Packed() const { return State_->Buffer.Packed(); }
+std::shared_ptr<const velmora::PackedLines> ProgramTextView::Packed() const {
+    return State_->Buffer.Packed();
+}
 
-std::size_t ProgramTextView::LineCount() const { return State_->Buffer.Count(); }
+std::size_t ProgramTextView::LineCount() const {
+    return State_->Buffer.Count();
+}
 
-std::string_view ProgramTextView::Line(std::size_t index) const { return State_->Buffer.Line(index); }
+std::string_view ProgramTextView::Line(std::size_t index) const {
+    return State_->Buffer.Line(index);
+}
 
 void ProgramTextView::SetReadOnly(bool readOnly) {
     State_->Buffer.SetReadOnly(readOnly);
     setAttribute(Qt::WA_InputMethodEnabled, !IsReadOnly());
 }
 
-bool ProgramTextView::IsReadOnly() const { return !State_->Buffer.Editable(); }
+bool ProgramTextView::IsReadOnly() const {
+    return !State_->Buffer.Editable();
+}
 
 void ProgramTextView::SelectLines(std::size_t first, std::size_t last) {
     ProgramTextBuffer& buffer = State_->Buffer;
@@ -309,19 +326,29 @@ void ProgramTextView::SelectLines(std::size_t first, std::size_t last) {
     State_->RestartBlink();
 }
 
-ProgramTextView::TextPosition ProgramTextView::Caret() const { return ToPosition(State_->Buffer.Caret()); }
+ProgramTextView::TextPosition ProgramTextView::Caret() const {
+    return ToPosition(State_->Buffer.Caret());
+}
 
-ProgramTextView::TextPosition ProgramTextView::Anchor() const { return ToPosition(State_->Buffer.Anchor()); }
+ProgramTextView::TextPosition ProgramTextView::Anchor() const {
+    return ToPosition(State_->Buffer.Anchor());
+}
 
-std::string ProgramTextView::SelectedText() const { return State_->Buffer.SelectedText(); }
+std::string ProgramTextView::SelectedText() const {
+    return State_->Buffer.SelectedText();
+}
 
 std::size_t ProgramTextView::FirstVisibleLine() const {
     return static_cast<std::size_t>(std::max(0, verticalScrollBar()->value()));
 }
 
-int ProgramTextView::VisibleLineCount() const { return viewport()->height() / State_->LineHeight; }
+int ProgramTextView::VisibleLineCount() const {
+    return viewport()->height() / State_->LineHeight;
+}
 
-int ProgramTextView::LineHeight() const { return State_->LineHeight; }
+int ProgramTextView::LineHeight() const {
+    return State_->LineHeight;
+}
 
 bool ProgramTextView::event(QEvent* event) {
     switch (event->type()) {
@@ -460,7 +487,9 @@ QVariant ProgramTextView::inputMethodQuery(Qt::InputMethodQuery query) const {
     }
 }
 
-void ProgramTextView::scrollContentsBy(int, int) { viewport()->update(); }
+void ProgramTextView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
 
 void ProgramTextView::paintEvent(QPaintEvent*) {
     const State& state = *State_;

@@ -36,8 +36,12 @@ struct Stroke {
     const char* Typed = nullptr;
 };
 
-Stroke Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { return {key, modifiers, nullptr}; }
-Stroke Type(const char* text) { return {Qt::Key_unknown, Qt::NoModifier, text}; }
+Stroke Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return {key, modifiers, nullptr};
+}
+Stroke Type(const char* text) {
+    return {Qt::Key_unknown, Qt::NoModifier, text};
+}
 
 const Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
 const Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
@@ -105,17 +109,41 @@ TEST_F(ViewTest, KeysEditJoinAndSplitLines) {
     const EditCase cases[] = {
         {"typing inserts at the caret", {"G1 X1"}, {0, 3}, {Type("Y2 ")}, {"G1 Y2 X1"}, {0, 6}},
         {"Backspace removes the byte before", {"abc"}, {0, 2}, {Press(Qt::Key_Backspace)}, {"ac"}, {0, 1}},
-        {"Backspace at a line start joins", {"ab", "cd"}, {1, 0}, {Press(Qt::Key_Backspace)}, {"abcd"}, {0, 2}},
-        {"Backspace at the text start does nothing", {"ab"}, {0, 0}, {Press(Qt::Key_Backspace)}, {"ab"}, {0, 0}},
+        {"Backspace at a line start joins",
+         {"ab", "cd"},
+         {1, 0},
+         {Press(Qt::Key_Backspace)},
+         {"abcd"},
+         {0, 2}},
+        {"Backspace at the text start does nothing",
+         {"ab"},
+         {0, 0},
+         {Press(Qt::Key_Backspace)},
+         {"ab"},
+         {0, 0}},
         {"Delete removes the byte after", {"abc"}, {0, 1}, {Press(Qt::Key_Delete)}, {"ac"}, {0, 1}},
         {"Delete at a line end joins", {"ab", "cd"}, {0, 2}, {Press(Qt::Key_Delete)}, {"abcd"}, {0, 2}},
         {"Delete at the text end does nothing", {"ab"}, {0, 2}, {Press(Qt::Key_Delete)}, {"ab"}, {0, 2}},
         {"Return splits the line", {"abcd"}, {0, 2}, {Press(Qt::Key_Return)}, {"ab", "cd"}, {1, 0}},
         {"Enter splits the line", {"abcd"}, {0, 2}, {Press(Qt::Key_Enter)}, {"ab", "cd"}, {1, 0}},
         {"Return at the end adds a line", {"ab"}, {0, 2}, {Press(Qt::Key_Return)}, {"ab", ""}, {1, 0}},
-        {"Return at a start pushes the line down", {"ab"}, {0, 0}, {Press(Qt::Key_Return)}, {"", "ab"}, {1, 0}},
-        {"Ctrl+Backspace removes a word", {"G1 X10"}, {0, 6}, {Press(Qt::Key_Backspace, kCtrl)}, {"G1 "}, {0, 3}},
-        {"Ctrl+Delete removes a word and its blanks", {"G1 X10"}, {0, 0}, {Press(Qt::Key_Delete, kCtrl)}, {"X10"},
+        {"Return at a start pushes the line down",
+         {"ab"},
+         {0, 0},
+         {Press(Qt::Key_Return)},
+         {"", "ab"},
+         {1, 0}},
+        {"Ctrl+Backspace removes a word",
+         {"G1 X10"},
+         {0, 6},
+         {Press(Qt::Key_Backspace, kCtrl)},
+         {"G1 "},
+         {0, 3}},
+        {"Ctrl+Delete removes a word and its blanks",
+         {"G1 X10"},
+         {0, 0},
+         {Press(Qt::Key_Delete, kCtrl)},
+         {"X10"},
          {0, 0}},
         {"typing replaces the selection",
          {"abcd"},
@@ -147,14 +175,30 @@ TEST_F(ViewTest, KeysEditJoinAndSplitLines) {
          {Press(Qt::Key_Left, kShift), Press(Qt::Key_Left, kShift), Press(Qt::Key_Left), Type("X")},
          {"aXbcd"},
          {0, 2}},
-        {"Right at a line end goes to the next line", {"ab", "cd"}, {0, 2}, {Press(Qt::Key_Right), Type("X")},
-         {"ab", "Xcd"}, {1, 1}},
-        {"End then typing appends", {"G1", "G2"}, {0, 0}, {Press(Qt::Key_End), Type(" X1")}, {"G1 X1", "G2"},
+        {"Right at a line end goes to the next line",
+         {"ab", "cd"},
+         {0, 2},
+         {Press(Qt::Key_Right), Type("X")},
+         {"ab", "Xcd"},
+         {1, 1}},
+        {"End then typing appends",
+         {"G1", "G2"},
+         {0, 0},
+         {Press(Qt::Key_End), Type(" X1")},
+         {"G1 X1", "G2"},
          {0, 5}},
-        {"Ctrl+End then typing appends to the last line", {"G1", "G2"}, {0, 0},
-         {Press(Qt::Key_End, kCtrl), Type("0")}, {"G1", "G20"}, {1, 3}},
-        {"Ctrl+A then typing replaces everything", {"a", "b", "c"}, {1, 1},
-         {Press(Qt::Key_A, kCtrl), Type("Z")}, {"Z"}, {0, 1}},
+        {"Ctrl+End then typing appends to the last line",
+         {"G1", "G2"},
+         {0, 0},
+         {Press(Qt::Key_End, kCtrl), Type("0")},
+         {"G1", "G20"},
+         {1, 3}},
+        {"Ctrl+A then typing replaces everything",
+         {"a", "b", "c"},
+         {1, 1},
+         {Press(Qt::Key_A, kCtrl), Type("Z")},
+         {"Z"},
+         {0, 1}},
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -177,18 +221,30 @@ TEST_F(ViewTest, ShiftWithMovesSelects) {
         Position ExpectedCaret;
         Position ExpectedAnchor;
     } cases[] = {
-        {"Shift+Right twice", {0, 1}, {Press(Qt::Key_Right, kShift), Press(Qt::Key_Right, kShift)}, "bc", {0, 3},
+        {"Shift+Right twice",
+         {0, 1},
+         {Press(Qt::Key_Right, kShift), Press(Qt::Key_Right, kShift)},
+         "bc",
+         {0, 3},
          {0, 1}},
-        {"Shift+Left over a line break", {1, 1}, {Press(Qt::Key_Left, kShift), Press(Qt::Key_Left, kShift)},
-         "\ne", {0, 4}, {1, 1}},
+        {"Shift+Left over a line break",
+         {1, 1},
+         {Press(Qt::Key_Left, kShift), Press(Qt::Key_Left, kShift)},
+         "\ne",
+         {0, 4},
+         {1, 1}},
         {"Shift+Down", {0, 2}, {Press(Qt::Key_Down, kShift)}, "cd\nef", {1, 2}, {0, 2}},
         {"Shift+End", {1, 1}, {Press(Qt::Key_End, kShift)}, "fgh", {1, 4}, {1, 1}},
         {"Shift+Home", {1, 3}, {Press(Qt::Key_Home, kShift)}, "efg", {1, 0}, {1, 3}},
         {"Ctrl+Shift+End", {1, 2}, {Press(Qt::Key_End, kCtrl | kShift)}, "gh\nij", {2, 2}, {1, 2}},
         {"Ctrl+Shift+Home", {1, 2}, {Press(Qt::Key_Home, kCtrl | kShift)}, "abcd\nef", {0, 0}, {1, 2}},
         {"Ctrl+A", {1, 2}, {Press(Qt::Key_A, kCtrl)}, "abcd\nefgh\nij", {2, 2}, {0, 0}},
-        {"a move without Shift drops the selection", {0, 0},
-         {Press(Qt::Key_Right, kShift), Press(Qt::Key_Down)}, "", {1, 1}, {1, 1}},
+        {"a move without Shift drops the selection",
+         {0, 0},
+         {Press(Qt::Key_Right, kShift), Press(Qt::Key_Down)},
+         "",
+         {1, 1},
+         {1, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -231,7 +287,11 @@ TEST_F(ViewTest, PastedLineBreaksOfEveryKindSplitLines) {
         {"CR LF", QStringLiteral("X1\r\nY2\r\n"), {"aX1", "Y2", "b"}, {2, 0}},
         {"lone CR", QStringLiteral("X1\rY2"), {"aX1", "Y2b"}, {1, 2}},
         {"mixed", QStringLiteral("1\r\n2\n3\r4"), {"a1", "2", "3", "4b"}, {3, 1}},
-        {"beyond Latin-1", QString::fromUtf8("\xE2\x82\xAC\xC3\xA9"), {"a?\xE9" "b"}, {0, 3}},
+        {"beyond Latin-1",
+         QString::fromUtf8("\xE2\x82\xAC\xC3\xA9"),
+         {"a?\xE9"
+          "b"},
+         {0, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -266,13 +326,13 @@ TEST_F(ViewTest, UndoAndRedoRestoreEveryStep) {
     };
     std::vector<Snapshot> seen{{View->Lines(), View->Caret(), View->Anchor()}};
     const std::vector<std::vector<Stroke>> edits{
-        {Type("0")},                                                   // typed
-        {Press(Qt::Key_Return)},                                       // split
-        {Press(Qt::Key_Backspace)},                                    // join
-        {Press(Qt::Key_Down, kShift), Press(Qt::Key_X, kCtrl)},        // cut over a line break
-        {Press(Qt::Key_V, kCtrl)},                                     // paste of two lines
-        {Press(Qt::Key_Home, kCtrl), Press(Qt::Key_Delete)},           // delete
-        {Press(Qt::Key_A, kCtrl), Press(Qt::Key_Backspace)},           // everything removed
+        {Type("0")},                                             // typed
+        {Press(Qt::Key_Return)},                                 // split
+        {Press(Qt::Key_Backspace)},                              // join
+        {Press(Qt::Key_Down, kShift), Press(Qt::Key_X, kCtrl)},  // cut over a line break
+        {Press(Qt::Key_V, kCtrl)},                               // paste of two lines
+        {Press(Qt::Key_Home, kCtrl), Press(Qt::Key_Delete)},     // delete
+        {Press(Qt::Key_A, kCtrl), Press(Qt::Key_Backspace)},     // everything removed
     };
     for (const std::vector<Stroke>& edit : edits) {
         Play(*View, edit);
@@ -392,6 +452,9 @@ TEST_F(ViewTest, ReadOnlyViewRefusesEveryChangeButSelectsAndCopies) {
         QTest::keyClick(View, Qt::Key_Right, kShift);
         Play(*View, strokes);
         EXPECT_EQ(View->Lines(), start);
+        // Nor does a refused key move the selection.
+        EXPECT_EQ(View->Caret(), (Position{1, 2}));
+        EXPECT_EQ(View->Anchor(), (Position{1, 1}));
     }
     EXPECT_EQ(edited.count(), 0);
 
@@ -406,7 +469,8 @@ TEST_F(ViewTest, ReadOnlyViewRefusesEveryChangeButSelectsAndCopies) {
 }
 
 TEST_F(ViewTest, PackedLinesAreReadOnly) {
-    auto packed = std::make_shared<velmora::PackedLines>(velmora::PackedLines::FromText("G0 Z5\r\nG1 X1\r\n"));
+    auto packed =
+        std::make_shared<velmora::PackedLines>(velmora::PackedLines::FromText("G0 Z5\r\nG1 X1\r\n"));
     View->SetPackedLines(packed);
     EXPECT_TRUE(View->IsReadOnly());
     EXPECT_EQ(View->Packed(), packed);
@@ -666,8 +730,9 @@ TEST_F(ViewTest, MouseClicksAndDragsPlaceTheCaretAndSelect) {
 
     // A drag from the start of line 0 to the end of line 1.
     QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, QPoint(1, rowY(0)));
-    QMouseEvent move(QEvent::MouseMove, QPointF(area->width() - 5, rowY(1)), area->mapToGlobal(QPointF(area->width() - 5, rowY(1))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(area->width() - 5, rowY(1)),
+                     area->mapToGlobal(QPointF(area->width() - 5, rowY(1))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(area, &move);
     QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, QPoint(area->width() - 5, rowY(1)));
     EXPECT_EQ(View->SelectedText(), "G1 X10.5 Y2\nG2");
