@@ -60,9 +60,14 @@ void PackedLines::NoteLength(std::size_t length) {
     MaxLineLength_ = std::max(MaxLineLength_, length);
 }
 
-void WritePackedProgramFile(const std::string& fileName, const PackedLines& lines) {
+void WritePackedProgramFile(const std::string& fileName, const PackedLines& lines,
+                            const std::function<void(double)>& progress) {
+    constexpr std::size_t kLinesBetweenReports = 1 << 16;
     AtomicFileWriter writer(fileName);
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (progress && i % kLinesBetweenReports == 0) {
+            progress(static_cast<double>(i) / static_cast<double>(lines.size()));
+        }
         writer.Write(lines[i]);
         writer.Write("\r\n");
     }

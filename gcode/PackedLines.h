@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,9 @@ class PackedLines {
     std::size_t MaxLineLength_ = 0;
 };
 
-// Writes each line followed by CR LF, atomically, as WriteProgramFile does.
-void WritePackedProgramFile(const std::string& fileName, const PackedLines& lines);
+// Writes each line followed by CR LF, atomically, as WriteProgramFile does. progress, when set,
+// is told the fraction written now and then.
+void WritePackedProgramFile(const std::string& fileName, const PackedLines& lines,
+                            const std::function<void(double)>& progress = {});
 
 }  // namespace velmora

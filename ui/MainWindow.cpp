@@ -1,17 +1,23 @@
 #include "ui/MainWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -19,14 +25,18 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "engine/SettingFields.h"
 #include "gcode/ParseReport.h"
+#include "ui/BackgroundTask.h"
 #include "ui/FloatSpin.h"
 #include "ui/Latin1Text.h"
-#include "ui/TextViewLines.h"
+#include "ui/ProgramTextView.h"
 #include "ui/WarpDefinitionPanel.h"
 #include "util/CommandLine.h"
 #include "util/NumberFormat.h"
@@ -73,14 +83,25 @@ TForm1::TForm1(std::unique_ptr<UserPrompts> prompts, std::vector<std::string> ar
     QFont windowFont = font();
     windowFont.setPointSize(8);
     setFont(windowFont);
+    setAcceptDrops(true);
+    Task_ = new BackgroundTask(this);
     BuildControls();
+    BuildMenus();
+    SetTabOrder();
     ConnectEvents();
     resize(1005, 713);
     move(0, 0);
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The run's output file belongs to this window alone.
+    delete Task_;
+    Task_ = nullptr;
+    if (!TempOutputPath_.isEmpty()) {
+        QFile::remove(TempOutputPath_);
+    }
+}
 
 void TForm1::BuildControls() {
     PageControl1 = new QTabWidget(this);
@@ -117,42 +138,104 @@ void TForm1::BuildControls() {
     RunProgressCtl->setMaximumHeight(14);
     statusBar()->addPermanentWidget(RunProgressCtl);
     RunProgressCtl->hide();
+}
 
+void TForm1::BuildMenus() {
+    // Each command is also an action of the window itself, so that its shortcut works wherever
+    // the focus is in the window.
+    const auto addCommand = [this](QMenu* menu, const char* name, const QString& caption,
+                                   const QKeySequence& shortcut) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(shortcut);
+        addAction(action);
+        return action;
+    };
     menuBar()->setObjectName(QStringLiteral("MenuBar"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    OpenCtl = addCommand(file, "OpenCtl", QStringLiteral("&Open Source G Code ..."), QKeySequence::Open);
+    RecentMenuCtl = file->addMenu(QStringLiteral("Open &Recent"));
+    RecentMenuCtl->setObjectName(QStringLiteral("RecentMenuCtl"));
+    SaveCtl = addCommand(file, "SaveCtl", QStringLiteral("&Save Warped G Code ..."), QKeySequence::Save);
+    SaveCtl->setEnabled(false);
+    file->addSeparator();
+    QuitCtl = addCommand(file, "QuitCtl", QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
+    run->setObjectName(QStringLiteral("RunMenu"));
+    RunCtl = addCommand(run, "RunCtl", QStringLiteral("&Velmora"), QKeySequence(Qt::Key_F5));
+    AbortRunCtl = addCommand(run, "AbortRunCtl", QStringLiteral("&Abort"), QKeySequence(Qt::Key_Escape));
+    AbortRunCtl->setEnabled(false);
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
     AboutCtl = help->addAction(QStringLiteral("&About Velmora"));
     AboutCtl->setObjectName(QStringLiteral("AboutCtl"));
+    ShowRecentFiles();
+}
+
+void TForm1::ShowRecentFiles() {
+    RecentMenuCtl->clear();
+    const QStringList files = Recent_.Files();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString& fileName = files[i];
+        QAction* action = RecentMenuCtl->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(fileName));
+        connect(action, &QAction::triggered, this, [this, fileName] { LoadFile(fileName); });
+    }
+    RecentMenuCtl->setEnabled(!files.isEmpty() && !RunActive_);
+}
+
+void TForm1::SetTabOrder() {
+    // Column by column on the viewer page, as the eye reads it, then the panel, then the
+    // code-generation box from top to bottom.
+    const std::initializer_list<QWidget*> order = {
+        LoadSourceCtl, CheckProgramCtl, SourceGCodeCtl, ResyncSegmentsCtl, SelectAllSegmentsCtl,
+        DeselectAllSegmentsCtl, toolpathListCtl, SaveWarpedGCodeCtl, WarpedZCtl, AccuracyCtl, WarpThresholdCtl,
+        PassesCtl, SkewCtl, VerboseCtl, AutosaveCtl, VelmoraCtl, AbortCtl};
+    QWidget* previous = nullptr;
+    for (QWidget* widget : order) {
+        if (previous != nullptr) {
+            setTabOrder(previous, widget);
+        }
+        previous = widget;
+    }
+    setTabOrder(WarpedZCtl, WarpDefBox->ZModelCtl);
 }
 
 QWidget* TForm1::BuildViewerPage() {
     TabSheet1 = new QWidget();
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
 
-    LoadSourceCtl = MakeButton(TabSheet1, "LoadSourceCtl", QStringLiteral("Load Source G Code ..."), 137);
+    LoadSourceCtl = MakeButton(TabSheet1, "LoadSourceCtl", QStringLiteral("&Load Source G Code ..."), 137);
     SrcLineCountCtl = MakeLabel(TabSheet1, "SrcLineCountCtl", QStringLiteral("Source Lines will show here"));
     // The label gives way to the check button rather than widening the window.
     SrcLineCountCtl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    SourceGCodeCtl = new QPlainTextEdit(TabSheet1);
+    SourceGCodeCtl = new ProgramTextView(TabSheet1);
     SourceGCodeCtl->setObjectName(QStringLiteral("SourceGCodeCtl"));
-    SetUpProgramView(*SourceGCodeCtl, QStringLiteral("SourceGCodeCtl"));
+    SourceGCodeCtl->SetLines({"SourceGCodeCtl"});
 
-    ResyncSegmentsCtl = MakeButton(TabSheet1, "ResyncSegmentsCtl", QStringLiteral("Re-sync Segments"), 106);
-    SelectAllSegmentsCtl = MakeButton(TabSheet1, "SelectAllSegmentsCtl", QStringLiteral("Select All"), 54);
+    // Alt mnemonics: each letter once in the window, none taken by the menus (F, R, H).
+    ResyncSegmentsCtl = MakeButton(TabSheet1, "ResyncSegmentsCtl", QStringLiteral("Re-s&ync Segments"), 106);
+    SelectAllSegmentsCtl = MakeButton(TabSheet1, "SelectAllSegmentsCtl", QStringLiteral("Select &All"), 54);
     DeselectAllSegmentsCtl =
-        MakeButton(TabSheet1, "DeselectAllSegmentsCtl", QStringLiteral("Deselect All"), 70);
-    CheckProgramCtl = MakeButton(TabSheet1, "CheckProgramCtl", QStringLiteral("Program Check ..."), 0);
+        MakeButton(TabSheet1, "DeselectAllSegmentsCtl", QStringLiteral("&Deselect All"), 70);
+    CheckProgramCtl = MakeButton(TabSheet1, "CheckProgramCtl", QStringLiteral("Program Chec&k ..."), 0);
     toolpathListCtl = new QListWidget(TabSheet1);
     toolpathListCtl->setObjectName(QStringLiteral("toolpathListCtl"));
     toolpathListCtl->setUniformItemSizes(true);
 
     WarpedLineCountCtl =
         MakeLabel(TabSheet1, "WarpedLineCountCtl", QStringLiteral("Warped Lines will show here"));
-    WarpedZCtl = new QPlainTextEdit(TabSheet1);
+    // The output is shown read-only: it is saved as the run wrote it.
+    WarpedZCtl = new ProgramTextView(TabSheet1);
     WarpedZCtl->setObjectName(QStringLiteral("WarpedZCtl"));
-    SetUpProgramView(*WarpedZCtl, QStringLiteral("WarpedGCodeCtl"));
+    WarpedZCtl->SetLines({"WarpedGCodeCtl"});
+    WarpedZCtl->SetReadOnly(true);
     SaveWarpedGCodeCtl =
-        MakeButton(TabSheet1, "SaveWarpedGCodeCtl", QStringLiteral("Save Warped G Code ..."), 138);
+        MakeButton(TabSheet1, "SaveWarpedGCodeCtl", QStringLiteral("&Save Warped G Code ..."), 138);
+    // Nothing to save until a run has made an output.
+    SaveWarpedGCodeCtl->setEnabled(false);
 
     auto* sourceHead = new QHBoxLayout();
     sourceHead->addWidget(LoadSourceCtl);
@@ -193,7 +276,7 @@ QWidget* TForm1::BuildTestingPage() {
     GCodeTextCtl = new QLineEdit(QStringLiteral("N82120G1X4.5743Y5.1650Z-0.2937F100.0"), TabSheet2);
     GCodeTextCtl->setObjectName(QStringLiteral("GCodeTextCtl"));
     GCodeTextCtl->setMinimumWidth(385);
-    ParseCtl = MakeButton(TabSheet2, "ParseCtl", QStringLiteral("Parse Text"), 75);
+    ParseCtl = MakeButton(TabSheet2, "ParseCtl", QStringLiteral("&Parse Text"), 75);
 
     auto* layout = new QGridLayout(TabSheet2);
     layout->setContentsMargins(82, 18, 10, 10);
@@ -235,13 +318,13 @@ QGroupBox* TForm1::BuildCodeGenBox() {
     fields->addWidget(SkewCtl, 3, 0);
     fields->addWidget(MakeLabel(box, "Label6", QStringLiteral("X-Y Skew")), 3, 1);
 
-    VerboseCtl = new QCheckBox(QStringLiteral("Verbose"), box);
+    VerboseCtl = new QCheckBox(QStringLiteral("V&erbose"), box);
     VerboseCtl->setObjectName(QStringLiteral("VerboseCtl"));
     VerboseCtl->setChecked(true);
-    AutosaveCtl = new QCheckBox(QStringLiteral("Autosave"), box);
+    AutosaveCtl = new QCheckBox(QStringLiteral("A&utosave"), box);
     AutosaveCtl->setObjectName(QStringLiteral("AutosaveCtl"));
-    VelmoraCtl = MakeButton(box, "VelmoraCtl", QStringLiteral("Velmora"), 137);
-    AbortCtl = MakeButton(box, "AbortCtl", QStringLiteral("Abort"), 137);
+    VelmoraCtl = MakeButton(box, "VelmoraCtl", QStringLiteral("&Velmora"), 137);
+    AbortCtl = MakeButton(box, "AbortCtl", QStringLiteral("A&bort"), 137);
 
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -266,8 +349,20 @@ void TForm1::ConnectEvents() {
     connect(VelmoraCtl, &QPushButton::clicked, this, [this] { TestWarp1CtlClick(); });
     connect(AbortCtl, &QPushButton::clicked, this, [this] { AbortCtlClick(); });
     connect(ParseCtl, &QPushButton::clicked, this, [this] { ParseCtlClick(); });
+    // Enter on the Testing page parses, as the button does.
+    connect(GCodeTextCtl, &QLineEdit::returnPressed, this, [this] { ParseCtlClick(); });
     connect(AboutCtl, &QAction::triggered, this, [this] { AboutCtlClick(); });
+    connect(OpenCtl, &QAction::triggered, this, [this] { LoadSourceCtlClick(); });
+    connect(SaveCtl, &QAction::triggered, this, [this] { SaveWarpedGCodeCtlClick(); });
+    connect(QuitCtl, &QAction::triggered, this, [this] { close(); });
+    connect(RunCtl, &QAction::triggered, this, [this] { TestWarp1CtlClick(); });
+    connect(AbortRunCtl, &QAction::triggered, this, [this] { AbortCtlClick(); });
     connect(WarpDefBox, &TWarpDefinitionPanel::StatusText, this, &TForm1::SetStatusText);
+    connect(Task_, &BackgroundTask::Progressed, this, &TForm1::ShowProgress);
+    connect(SourceGCodeCtl, &ProgramTextView::TextEdited, this, [this] {
+        SourceEdited_ = true;
+        ShowSourceLineCount();
+    });
 }
 
 void TForm1::FormCreate() {
@@ -290,11 +385,16 @@ void TForm1::FormCreate() {
         }
     }
 
-    // The run's output file sits in the user's own cache folder, where nobody else can plant a
-    // link in its place.
-    const QString cacheFolder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    QDir().mkpath(cacheFolder);
-    TempOutputPath_ = QDir(cacheFolder).filePath(QStringLiteral("temp.ngc"));
+    // The run's output file sits in the user's own runtime folder (the cache folder where there
+    // is none), where nobody else can plant a link in its place, under a name of this process's
+    // own, so that two windows never write each other's.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    }
+    QDir().mkpath(folder);
+    TempOutputPath_ = QDir(folder).filePath(
+        QStringLiteral("velmora-%1-output.ngc").arg(QCoreApplication::applicationPid()));
     AutosavePath_ = TempOutputPath_;
 
     WarpDefBox->ProfileSelectCtl->setValue(50);
@@ -323,18 +423,52 @@ void TForm1::SetStatusText(const QString& text) {
 }
 
 void TForm1::SetRunActive(bool active) {
+    if (RunActive_ == active) {
+        return;
+    }
     RunActive_ = active;
     for (QWidget* command : std::initializer_list<QWidget*>{
              LoadSourceCtl, ResyncSegmentsCtl, SelectAllSegmentsCtl, DeselectAllSegmentsCtl, CheckProgramCtl,
-             toolpathListCtl, SaveWarpedGCodeCtl, TabSheet2, WarpDefBox, AccuracyCtl, WarpThresholdCtl,
-             PassesCtl, SkewCtl, VerboseCtl, AutosaveCtl, VelmoraCtl, menuBar()}) {
+             toolpathListCtl, TabSheet2, WarpDefBox, AccuracyCtl, WarpThresholdCtl, PassesCtl, SkewCtl,
+             VerboseCtl, AutosaveCtl, VelmoraCtl}) {
         command->setEnabled(!active);
     }
-    // The views stay scrollable while a run goes on, but their text is not to change under it.
-    SourceGCodeCtl->setReadOnly(active);
-    WarpedZCtl->setReadOnly(active);
+    for (QAction* command : {OpenCtl, RunCtl}) {
+        command->setEnabled(!active);
+    }
+    RecentMenuCtl->setEnabled(!active && !Recent_.Files().isEmpty());
+    const bool canSave = !active && WarpedZCtl->Packed() != nullptr;
+    SaveWarpedGCodeCtl->setEnabled(canSave);
+    SaveCtl->setEnabled(canSave);
+    AbortRunCtl->setEnabled(active && RunGoingOn_);
+    // The views stay scrollable while the work goes on, but the source is not to change under it.
+    SourceGCodeCtl->SetReadOnly(active);
     RunProgressCtl->setValue(0);
     RunProgressCtl->setVisible(active);
+    if (active) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TForm1::ShowProgress(double fraction, const QString& status) {
+    if (!status.isEmpty()) {
+        SetStatusText(status);
+    }
+    RunProgressCtl->setValue(static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000.0)));
+}
+
+void TForm1::SetOutputShown(bool shown, bool unsaved) {
+    OutputUnsaved_ = shown && unsaved;
+    SaveWarpedGCodeCtl->setEnabled(shown && !RunActive_);
+    SaveCtl->setEnabled(shown && !RunActive_);
+}
+
+void TForm1::WaitForBackgroundWork() {
+    while (Task_->Busy()) {
+        Task_->Wait();
+    }
 }
 
 void TForm1::ReportError(const std::string& message) {
@@ -342,12 +476,56 @@ void TForm1::ReportError(const std::string& message) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // Closing in the middle of a run stops the run; the window stays open to show what the run
-    // wrote, and the next close ends the program.
-    if (RunActive_) {
-        AbortRequested_ = true;
-        event->ignore();
-        return;
+    if (RunGoingOn_) {
+        const int answer = Prompts_->Choose(
+            this, QStringLiteral("A warp run is going on. Abort it and close Velmora?"),
+            {QStringLiteral("Abort and Close"), QStringLiteral("Keep Running")});
+        if (answer != 0 || !RunGoingOn_) {
+            event->ignore();
+            return;
+        }
+        Closing_ = true;
+        AbortCtlClick();
+    }
+    // A load, a scan or a save ends by itself; a save is never cut short, so no file is lost.
+    Closing_ = Closing_ || RunActive_;
+    WaitForBackgroundWork();
+    Closing_ = false;
+    if (OutputUnsaved_) {
+        const int answer = Prompts_->Choose(
+            this, QStringLiteral("The warped program was never saved. Close Velmora without saving it?"),
+            {QStringLiteral("Close Without Saving"), QStringLiteral("Cancel")});
+        if (answer != 0) {
+            event->ignore();
+            return;
+        }
     }
     QMainWindow::closeEvent(event);
+}
+
+namespace {
+
+// The one local file a drag carries, or empty.
+QString DroppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile()) {
+        return {};
+    }
+    return data->urls().front().toLocalFile();
+}
+
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!RunActive_ && !DroppedFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString fileName = DroppedFile(event->mimeData());
+    if (RunActive_ || fileName.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    LoadFile(fileName);
 }

@@ -4,34 +4,43 @@
 // core library.
 //
 // The window owns the model registry, the warp engine (its settings), the segment table as last
-// scanned, the source and autosave file names and the abort flag. Program text is 8-bit and
-// travels byte for byte between files and the two text views. Dialogs and message boxes go
-// through UserPrompts. At creation the window reads "skew=" from the arguments (the program's
-// parameters without its own path), lists the nine models, shows the fourth and draws its
-// profile. Every scan also checks the program; the status line then sums the check up and
-// "Program Check ..." shows it whole. A program the check refuses is not run. While a run lets
-// user input through, every command but Abort is disabled. Help > About Velmora shows the
-// version the build was made from.
-
+// scanned, the source and autosave file names. Program text is 8-bit and travels byte for byte
+// between files and the two program views. Dialogs and message boxes go through UserPrompts. At
+// creation the window reads "skew=" from the arguments (the program's parameters without its own
+// path), lists the nine models, shows the fourth and draws its profile.
+//
+// Reading a program, scanning it, a warp run and saving work in the background (BackgroundTask):
+// the window keeps painting, shows a progress bar and a busy cursor, and every command but Abort
+// is disabled until the work ends. Every scan also checks the program; the status line then says
+// how many segments there are and sums the check up, and "Program Check ..." shows it whole. A
+// program the check refuses is not run. An aborted run is marked as cut short, in the status line,
+// the output's line count and a last comment line of the output, and is never autosaved. A run's
+// output goes through a file of this process's own in the user's runtime folder, removed when the
+// window goes. Closing asks first during a run and while a run's output was never saved.
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/WarpEngine.h"
+#include "gcode/PackedLines.h"
 #include "gcode/ProgramCheck.h"
 #include "gcode/SegmentScan.h"
 #include "models/ModelRegistry.h"
+#include "ui/RecentFiles.h"
 #include "ui/UserPrompts.h"
 
+class BackgroundTask;
+class ProgramTextView;
 class QAction;
+class QMenu;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -58,33 +67,55 @@ class TForm1 : public QMainWindow {
     void AbortCtlClick();
     void ParseCtlClick();
     void AboutCtlClick();
+    // Loads a program file, as a pick in the open dialog does (also for a dropped file and the
+    // recent files).
+    void LoadFile(const QString& fileName);
 
     QString SourceFileName() const { return SourceFileName_; }
     QString AutosavePath() const { return AutosavePath_; }
     // The file through which a run's output reaches the output view, in the user's own cache
     // folder; also the autosave name until the first load or save.
     QString TempOutputPath() const { return TempOutputPath_; }
+    // True while work goes on in the background (reading, scanning, a run or a save).
     bool RunActive() const { return RunActive_; }
+    // Waits for the background work to end and runs what follows it, as the event loop would.
+    void WaitForBackgroundWork();
     const velmora::ModelRegistry& Models() const { return Models_; }
     TWarpDefinitionPanel* Panel() const { return WarpDefBox; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void BuildControls();
     QWidget* BuildViewerPage();
     QWidget* BuildTestingPage();
     QGroupBox* BuildCodeGenBox();
+    void BuildMenus();
+    void SetTabOrder();
     void ConnectEvents();
     void FormCreate();
+    void ShowRecentFiles();
 
     void ShowFileNames();
-    void ScanSegments();
+    // Scans the source view's lines and checks them in the background, then shows the segments
+    // (none ticked) and runs then().
+    void StartScan(std::function<void()> then);
+    void ShowSegments();
+    void ShowSourceLineCount();
+    // "<n> segments, none ticked yet. " and the check's summary.
+    QString ScanStatusText() const;
     void SetAllSegmentTicks(bool ticked);
+    std::vector<bool> SegmentTicks() const;
+    void StartRun(std::vector<bool> selected);
     void SetStatusText(const QString& text);
-    // Disables every command but Abort while a run lets user input through, and back.
+    // Disables every command but Abort while background work goes on, and back.
     void SetRunActive(bool active);
+    void ShowProgress(double fraction, const QString& status);
+    // The output view holds a run's output: Save is possible and closing asks until it is saved.
+    void SetOutputShown(bool shown, bool unsaved);
     // A file failure: its message in the error report.
     void ReportError(const std::string& message);
 
@@ -97,22 +128,27 @@ class TForm1 : public QMainWindow {
     QString SourceFileName_;
     QString AutosavePath_;
     QString TempOutputPath_;
-    bool AbortRequested_ = false;
+    RecentFiles Recent_;
+    BackgroundTask* Task_ = nullptr;
     bool RunActive_ = false;
+    bool RunGoingOn_ = false;     // the background work is a warp run (Abort applies)
+    bool Closing_ = false;        // the window closes once the work has ended; no more messages
+    bool SourceEdited_ = false;   // the source text changed since the last scan
+    bool OutputUnsaved_ = false;  // the output view holds a run's output never saved
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
     QPushButton* LoadSourceCtl = nullptr;
     QLabel* SrcLineCountCtl = nullptr;
-    QPlainTextEdit* SourceGCodeCtl = nullptr;
+    ProgramTextView* SourceGCodeCtl = nullptr;
     QPushButton* ResyncSegmentsCtl = nullptr;
     QPushButton* SelectAllSegmentsCtl = nullptr;
     QPushButton* DeselectAllSegmentsCtl = nullptr;
     QPushButton* CheckProgramCtl = nullptr;
     QListWidget* toolpathListCtl = nullptr;
     QLabel* WarpedLineCountCtl = nullptr;
-    QPlainTextEdit* WarpedZCtl = nullptr;
+    ProgramTextView* WarpedZCtl = nullptr;
     QPushButton* SaveWarpedGCodeCtl = nullptr;
     QLineEdit* GCodeTextCtl = nullptr;
     QPushButton* ParseCtl = nullptr;
@@ -129,4 +165,10 @@ class TForm1 : public QMainWindow {
     QLabel* StatusTextCtl = nullptr;
     QProgressBar* RunProgressCtl = nullptr;
     QAction* AboutCtl = nullptr;
+    QAction* OpenCtl = nullptr;
+    QMenu* RecentMenuCtl = nullptr;
+    QAction* SaveCtl = nullptr;
+    QAction* QuitCtl = nullptr;
+    QAction* RunCtl = nullptr;
+    QAction* AbortRunCtl = nullptr;
 };

@@ -1,17 +1,17 @@
 // TForm1's source program: loading a file into the source view, the segment list, and saving the
-// output view.
+// output view. Reading, scanning and saving run in the background (BackgroundTask).
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <optional>
 
 #include "gcode/ProgramFile.h"
+#include "ui/BackgroundTask.h"
 #include "ui/Latin1Text.h"
 #include "ui/MainWindow.h"
-#include "ui/TextViewLines.h"
+#include "ui/ProgramTextView.h"
 #include "util/NumberFormat.h"
 
 namespace {
@@ -24,62 +24,104 @@ QString FileNameText(const std::string& fileName) {
     return QFile::decodeName(QByteArray::fromStdString(fileName));
 }
 
+QString CountText(std::size_t count) {
+    std::string text;
+    velmora::AppendInt(text, static_cast<std::int64_t>(count));
+    return Latin1Text(text);
+}
+
 }  // namespace
 
 void TForm1::LoadSourceCtlClick() {
-    const QString chosen = Prompts_->GetOpenFileName(this);
+    if (RunActive_) {
+        return;
+    }
+    const QString chosen = Prompts_->GetOpenFileName(this, Recent_.LastFolder(QStringLiteral("open")));
     if (chosen.isEmpty()) {
         return;
     }
+    Recent_.NoteFolderOf(QStringLiteral("open"), chosen);
+    LoadFile(chosen);
+}
+
+void TForm1::LoadFile(const QString& chosen) {
+    if (RunActive_) {
+        return;
+    }
     SetStatusText(QStringLiteral("Loading OpenDialog1.Filename"));
-    SourceGCodeCtl->clear();
+    SourceGCodeCtl->SetLines({});
     SrcLineCountCtl->setText(QStringLiteral("-"));
+    WarpedZCtl->SetLines({});
+    WarpedLineCountCtl->setText(QStringLiteral("-"));
+    SetOutputShown(false, false);
     toolpathListCtl->clear();
     Segments_.clear();
+    Check_ = {};
 
     const std::string fileName = FileNameBytes(chosen);
     SourceFileName_ = chosen;
     AutosavePath_ = FileNameText(velmora::AutosavePathFor(fileName));
 
-    std::optional<std::string> failure;
-    try {
-        std::vector<std::string> lines = velmora::ReadProgramFile(fileName);
-        lines.insert(lines.begin(), velmora::LoadCommentLine(fileName));
-        SetViewLines(*SourceGCodeCtl, lines);
-        std::string count;
-        velmora::AppendInt(count, ViewLineCount(*SourceGCodeCtl));
-        SrcLineCountCtl->setText(Latin1Text(count) + QStringLiteral(" Lines"));
-    } catch (const velmora::FileError& error) {
-        failure = error.what();
-    }
-
-    // These run whether or not the file could be read.
-    ScanSegments();
-    SetStatusText(QStringLiteral("Loading completed"));
-    ShowFileNames();
-    WarpedZCtl->clear();
-    if (!failure) {
-        SetStatusText(Latin1Text(velmora::CheckSummary(Check_)));
-    }
-
-    if (failure) {
-        ReportError(*failure);
-    }
+    auto loaded = std::make_shared<std::vector<std::string>>();
+    SetRunActive(true);
+    Task_->Start(
+        [fileName, loaded](TaskProgress&) {
+            *loaded = velmora::ReadProgramFile(fileName);
+            loaded->insert(loaded->begin(), velmora::LoadCommentLine(fileName));
+        },
+        [this, chosen, loaded](const std::optional<std::string>& failure) {
+            SetRunActive(false);
+            if (failure) {
+                loaded->clear();
+                Recent_.Remove(chosen);
+            } else {
+                Recent_.Add(chosen);
+            }
+            ShowRecentFiles();
+            SourceGCodeCtl->SetLines(std::move(*loaded));
+            if (!failure) {
+                ShowSourceLineCount();
+            }
+            // The scan runs whether or not the file could be read.
+            StartScan([this, failure] {
+                SetStatusText(QStringLiteral("Loading completed"));
+                ShowFileNames();
+                if (failure) {
+                    if (!Closing_) {
+                        ReportError(*failure);
+                    }
+                    return;
+                }
+                SetStatusText(ScanStatusText());
+            });
+        });
 }
 
 void TForm1::SaveWarpedGCodeCtlClick() {
+    const std::shared_ptr<const velmora::PackedLines> output = WarpedZCtl->Packed();
+    if (RunActive_ || output == nullptr) {
+        return;
+    }
     const QString chosen = Prompts_->GetSaveFileName(this, AutosavePath_, QFileInfo(AutosavePath_).suffix());
     if (chosen.isEmpty()) {
         return;
     }
-    try {
-        velmora::WriteProgramFile(FileNameBytes(chosen), ViewLines(*WarpedZCtl));
-    } catch (const velmora::FileError& error) {
-        ReportError(error.what());
-        return;
-    }
-    AutosavePath_ = chosen;
-    ShowFileNames();
+    SetRunActive(true);
+    Task_->Start(
+        [fileName = FileNameBytes(chosen), output](TaskProgress& progress) {
+            velmora::WritePackedProgramFile(fileName, *output,
+                                            [&progress](double fraction) { progress.Report(fraction, {}); });
+        },
+        [this, chosen](const std::optional<std::string>& failure) {
+            SetRunActive(false);
+            if (failure) {
+                ReportError(*failure);
+                return;
+            }
+            AutosavePath_ = chosen;
+            SetOutputShown(true, false);
+            ShowFileNames();
+        });
 }
 
 void TForm1::ShowFileNames() {
@@ -87,9 +129,16 @@ void TForm1::ShowFileNames() {
                    AutosavePath_);
 }
 
+void TForm1::ShowSourceLineCount() {
+    SrcLineCountCtl->setText(CountText(SourceGCodeCtl->LineCount()) + QStringLiteral(" Lines"));
+}
+
 void TForm1::ResyncSegmentsCtlClick() {
-    ScanSegments();
-    SetStatusText(Latin1Text(velmora::CheckSummary(Check_)));
+    if (RunActive_) {
+        return;
+    }
+    ShowSourceLineCount();
+    StartScan([this] { SetStatusText(ScanStatusText()); });
 }
 
 void TForm1::CheckProgramCtlClick() {
@@ -104,11 +153,40 @@ void TForm1::DeselectAllSegmentsCtlClick() {
     SetAllSegmentTicks(false);
 }
 
-void TForm1::ScanSegments() {
+void TForm1::StartScan(std::function<void()> then) {
+    struct Scan {
+        velmora::SegmentTable Segments;
+        velmora::ProgramCheckReport Check;
+    };
+    auto scan = std::make_shared<Scan>();
     toolpathListCtl->clear();
-    const std::vector<std::string> lines = ViewLines(*SourceGCodeCtl);
-    Segments_ = velmora::ScanSegments(lines);
-    Check_ = velmora::CheckProgram(lines, Segments_);
+    // The view is read-only while the work runs, so its lines stay as they are.
+    const std::vector<std::string>& lines = SourceGCodeCtl->Lines();
+    SetRunActive(true);
+    Task_->Start(
+        [&lines, scan](TaskProgress& progress) {
+            scan->Segments = velmora::ScanSegments(lines);
+            progress.Report(0.3, {});
+            scan->Check = velmora::CheckProgram(lines, scan->Segments);
+        },
+        [this, scan, then = std::move(then)](const std::optional<std::string>& failure) {
+            SetRunActive(false);
+            Segments_ = std::move(scan->Segments);
+            Check_ = std::move(scan->Check);
+            SourceEdited_ = false;
+            ShowSegments();
+            if (failure) {
+                if (!Closing_) {
+                    ReportError(*failure);
+                }
+                return;
+            }
+            then();
+        });
+}
+
+void TForm1::ShowSegments() {
+    toolpathListCtl->clear();
     for (const velmora::CodeSegment& segment : Segments_) {
         auto* item = new QListWidgetItem(Latin1Text(velmora::SegmentItemText(segment)));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -118,10 +196,30 @@ void TForm1::ScanSegments() {
     }
 }
 
+QString TForm1::ScanStatusText() const {
+    QString text;
+    if (Segments_.empty()) {
+        text = QStringLiteral("No segments found. ");
+    } else if (Segments_.size() == 1) {
+        text = QStringLiteral("1 segment, not ticked yet. ");
+    } else {
+        text = CountText(Segments_.size()) + QStringLiteral(" segments, none ticked yet. ");
+    }
+    return text + Latin1Text(velmora::CheckSummary(Check_));
+}
+
 void TForm1::SetAllSegmentTicks(bool ticked) {
     for (int i = 0; i < toolpathListCtl->count(); ++i) {
         toolpathListCtl->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
+}
+
+std::vector<bool> TForm1::SegmentTicks() const {
+    std::vector<bool> ticks(static_cast<std::size_t>(toolpathListCtl->count()));
+    for (int i = 0; i < toolpathListCtl->count(); ++i) {
+        ticks[static_cast<std::size_t>(i)] = toolpathListCtl->item(i)->checkState() == Qt::Checked;
+    }
+    return ticks;
 }
 
 void TForm1::toolpathListCtlDblClick() {
@@ -134,5 +232,10 @@ void TForm1::toolpathListCtlDblClick() {
         return;
     }
     // The view keeps showing the selection while the list keeps the focus.
-    SelectViewLines(*SourceGCodeCtl, segment.FirstLine, segment.LastLine);
+    SourceGCodeCtl->SelectLines(static_cast<std::size_t>(segment.FirstLine),
+                                static_cast<std::size_t>(segment.LastLine));
+    if (SourceEdited_) {
+        SetStatusText(QStringLiteral("The program was edited since the segments were found: "
+                                     "Re-sync Segments to bring them up to date."));
+    }
 }

@@ -3,30 +3,46 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 class DialogPrompts : public UserPrompts {
   public:
-    QString GetOpenFileName(QWidget* parent) override {
-        const QString chosen = QFileDialog::getOpenFileName(parent, QString(), LastOpenName_);
-        if (!chosen.isEmpty()) {
-            LastOpenName_ = chosen;
-        }
-        return chosen;
+    QString GetOpenFileName(QWidget* parent, const QString& startFolder) override {
+        return QFileDialog::getOpenFileName(parent, QString(), startFolder);
     }
 
     QString GetSaveFileName(QWidget* parent, const QString& proposed, const QString& defaultSuffix) override {
         QFileDialog dialog(parent);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setDefaultSuffix(defaultSuffix);
         dialog.selectFile(proposed);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return {};
         }
         return dialog.selectedFiles().constFirst();
+    }
+
+    int Choose(QWidget* parent, const QString& text, const QStringList& choices) override {
+        QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text, QMessageBox::NoButton,
+                        parent);
+        box.setTextFormat(Qt::PlainText);
+        std::vector<QAbstractButton*> buttons;
+        for (const QString& choice : choices) {
+            buttons.push_back(box.addButton(choice, QMessageBox::ActionRole));
+        }
+        if (!buttons.empty()) {
+            box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+            box.setEscapeButton(buttons.back());
+        }
+        box.exec();
+        const auto picked = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+        return picked == buttons.end() ? static_cast<int>(choices.size()) - 1
+                                       : static_cast<int>(picked - buttons.begin());
     }
 
     void ShowMessage(QWidget* parent, const QString& text) override {
@@ -44,8 +60,6 @@ class DialogPrompts : public UserPrompts {
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }
-
-    QString LastOpenName_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 // cancelled. File names are full paths. Messages are plain text and may hold CR LF line breaks.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QWidget;
@@ -14,18 +15,21 @@ class UserPrompts {
   public:
     virtual ~UserPrompts() = default;
 
-    // A file to load; all files are offered. Empty when cancelled.
-    virtual QString GetOpenFileName(QWidget* parent) = 0;
+    // A file to load, starting in startFolder (empty: wherever the dialog likes); all files are
+    // offered. Empty when cancelled.
+    virtual QString GetOpenFileName(QWidget* parent, const QString& startFolder) = 0;
     // A file to save to, starting from the proposed name; a name typed without an extension gets
-    // defaultSuffix (no dot; empty for none). An existing file is replaced without asking.
+    // defaultSuffix (no dot; empty for none). Picking an existing file asks before replacing it.
     virtual QString GetSaveFileName(QWidget* parent, const QString& proposed,
                                     const QString& defaultSuffix) = 0;
+    // A question with one button per choice, the first the default; the last choice is also what
+    // Escape or closing the box answers. Returns the index of the choice.
+    virtual int Choose(QWidget* parent, const QString& text, const QStringList& choices) = 0;
     // A modal message with an OK button.
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
     // A modal error report with an OK button.
     virtual void ShowError(QWidget* parent, const QString& text) = 0;
 };
 
-// The desktop's own file dialogs and message boxes. The open dialog starts from the file chosen
-// the time before.
+// The desktop's own file dialogs and message boxes.
 std::unique_ptr<UserPrompts> MakeDialogPrompts();

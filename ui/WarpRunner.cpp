@@ -1,120 +1,185 @@
-// TForm1's warp run: the code-generation fields and the panel go to the core's WarpEngine, and
-// its output comes back through the temporary file into the output view.
+// TForm1's warp run: the code-generation fields and the panel go to the core's WarpEngine, which
+// runs in the background; its output streams into the run's output file and comes back into the
+// output view as packed lines.
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
-#include <QProgressBar>
 #include <algorithm>
-#include <cmath>
-#include <functional>
+#include <optional>
 #include <utility>
 
-#include "gcode/ProgramFile.h"
+#include "gcode/AtomicFileWriter.h"
+#include "gcode/PackedLines.h"
+#include "ui/BackgroundTask.h"
 #include "ui/FloatSpin.h"
 #include "ui/Latin1Text.h"
 #include "ui/MainWindow.h"
-#include "ui/TextViewLines.h"
+#include "ui/ProgramTextView.h"
 #include "ui/WarpDefinitionPanel.h"
 #include "util/NumberFormat.h"
 
 namespace {
 
-// Holds every other command off for as long as the run lets user input through, whichever way
-// the run ends.
-class RunActiveScope {
+// The last line of an aborted run's output, so that the program cannot pass for a whole one,
+// wherever it is saved or sent.
+constexpr std::string_view kCutShortLine =
+    "( Code generation manually aborted: this program is cut short and must not be run as it is )";
+
+// What a run hands back to the window.
+struct RunOutcome {
+    velmora::WarpResult Result;
+    std::shared_ptr<velmora::PackedLines> Output;
+    bool Autosaved = false;
+    std::optional<std::string> AutosaveFailure;
+};
+
+// The engine's sink and stop hook point into one run's work; they are let go whichever way the
+// run ends.
+class EngineHooks {
   public:
-    explicit RunActiveScope(std::function<void(bool)> setActive) : SetActive_(std::move(setActive)) {
-        SetActive_(true);
+    EngineHooks(velmora::WarpEngine& engine, velmora::OutputSink sink, velmora::CheckStopRequest stop)
+        : Engine_(engine) {
+        Engine_.Sink = std::move(sink);
+        Engine_.StopRequested = std::move(stop);
     }
-    ~RunActiveScope() { SetActive_(false); }
-    RunActiveScope(const RunActiveScope&) = delete;
-    RunActiveScope& operator=(const RunActiveScope&) = delete;
+    ~EngineHooks() {
+        Engine_.Sink = nullptr;
+        Engine_.StopRequested = nullptr;
+    }
+    EngineHooks(const EngineHooks&) = delete;
+    EngineHooks& operator=(const EngineHooks&) = delete;
 
   private:
-    std::function<void(bool)> SetActive_;
+    velmora::WarpEngine& Engine_;
 };
 
 }  // namespace
 
 void TForm1::AbortCtlClick() {
-    AbortRequested_ = true;
+    if (RunGoingOn_) {
+        Task_->RequestStop();
+    }
 }
 
 void TForm1::TestWarp1CtlClick() {
     if (RunActive_) {
         return;
     }
-    // The program as it stands now (it may have been edited since the last scan) must be one the
-    // warp can follow; otherwise nothing is run and the output stays as it is.
-    const velmora::ProgramCheckReport check = velmora::CheckProgram(ViewLines(*SourceGCodeCtl), Segments_);
-    if (check.Refusal) {
-        SetStatusText(Latin1Text(velmora::CheckSummary(check)));
-        Prompts_->ShowError(this, QStringLiteral("Velmora cannot warp this program: ") +
-                                      Latin1Text(check.Refusal->Message()));
-        return;
-    }
-    velmora::WarpResult result;
-    {
-        // Other commands come back as soon as the engine is done: the rest of the handler lets no
-        // input through, and its closing message should not sit over a disabled window.
-        const RunActiveScope runActive([this](bool active) { SetRunActive(active); });
-
-        WarpDefBox->StoreModelParameters();
-        WarpedZCtl->clear();
-        Engine_.Settings =
-            velmora::RunSettings::FromFields(AccuracyCtl->Value(), WarpThresholdCtl->Value(),
-                                             PassesCtl->Value(), SkewCtl->Value(), VerboseCtl->isChecked());
-        AbortRequested_ = false;
-
-        std::vector<bool> selected(static_cast<std::size_t>(toolpathListCtl->count()));
-        for (int i = 0; i < toolpathListCtl->count(); ++i) {
-            selected[static_cast<std::size_t>(i)] = toolpathListCtl->item(i)->checkState() == Qt::Checked;
-        }
-
-        const auto progress = [this](const velmora::RunProgress& report) {
-            SetStatusText(Latin1Text(velmora::ProgressStatusText(report)));
-            RunProgressCtl->setValue(
-                static_cast<int>(std::lround(std::clamp(report.Fraction, 0.0, 1.0) * 1000.0)));
-            // The only place where the window handles input during a run: Abort may be pressed here.
-            QCoreApplication::processEvents();
-            if (AbortRequested_) {
-                SetStatusText(QStringLiteral("Code generation manually aborted"));
-            }
-            return AbortRequested_;
-        };
-        result = Engine_.Run(ViewLines(*SourceGCodeCtl), Segments_, selected, Models_, progress);
-    }
-    const long double minWarpedZ = result.MinWarpedZ;
-
-    SetStatusText(QStringLiteral("Transferring Processed G-Code to display panel"));
-    const std::string tempPath = QFile::encodeName(TempOutputPath_).toStdString();
-    try {
-        velmora::WriteFileAtomically(tempPath, result.Output.Text);
-        // The view holds the output from here on; the collected text is released.
-        result.Output = {};
-        SetViewLines(*WarpedZCtl, velmora::ReadProgramFile(tempPath));
-    } catch (const velmora::FileError& error) {
-        ReportError(error.what());
-        return;
-    }
-    SetStatusText(QStringLiteral("Processed G-Code has been loaded"));
-    std::string count;
-    velmora::AppendInt(count, ViewLineCount(*WarpedZCtl));
-    WarpedLineCountCtl->setText(Latin1Text(count) + QStringLiteral(" lines created"));
-    SetStatusText(QStringLiteral("Warping done"));
-
-    if (AutosaveCtl->isChecked()) {
-        try {
-            velmora::WriteProgramFile(QFile::encodeName(AutosavePath_).toStdString(), ViewLines(*WarpedZCtl));
-        } catch (const velmora::FileError& error) {
-            ReportError(error.what());
+    std::vector<bool> selected = SegmentTicks();
+    if (!selected.empty() && std::none_of(selected.begin(), selected.end(), [](bool ticked) { return ticked; })) {
+        const int answer = Prompts_->Choose(this, QStringLiteral("No segment is ticked: nothing will be warped"),
+                                            {QStringLiteral("Tick All and Run"),
+                                             QStringLiteral("Run Without Warping"), QStringLiteral("Cancel")});
+        if (answer == 0) {
+            SetAllSegmentTicks(true);
+            selected.assign(selected.size(), true);
+        } else if (answer != 1) {
             return;
         }
     }
-    Prompts_->ShowMessage(this, QStringLiteral("Warped paths have a minimum Z of : ") +
-                                    Latin1Text(velmora::FormatFixed(minWarpedZ, 3)));
+    StartRun(std::move(selected));
+}
+
+void TForm1::StartRun(std::vector<bool> selected) {
+    WarpDefBox->StoreModelParameters();
+    Engine_.Settings = velmora::RunSettings::FromFields(AccuracyCtl->Value(), WarpThresholdCtl->Value(),
+                                                       PassesCtl->Value(), SkewCtl->Value(), VerboseCtl->isChecked());
+    WarpedZCtl->SetLines({});
+    WarpedLineCountCtl->setText(QStringLiteral("-"));
+    SetOutputShown(false, false);
+
+    const std::string tempPath = QFile::encodeName(TempOutputPath_).toStdString();
+    const std::optional<std::string> autosavePath =
+        AutosaveCtl->isChecked() ? std::optional<std::string>(QFile::encodeName(AutosavePath_).toStdString())
+                                 : std::nullopt;
+    auto outcome = std::make_shared<RunOutcome>();
+    // The source view is read-only while the run goes on, so its lines stay as they are.
+    const std::vector<std::string>& lines = SourceGCodeCtl->Lines();
+    RunGoingOn_ = true;
+    SetRunActive(true);
+    Task_->Start(
+        [this, &lines, segments = Segments_, selected = std::move(selected), tempPath, autosavePath,
+         outcome](TaskProgress& progress) {
+            std::string text;
+            velmora::AtomicFileWriter writer(tempPath);
+            {
+                const EngineHooks hooks(
+                    Engine_,
+                    [&writer, &text](std::string_view piece) {
+                        writer.Write(piece);
+                        text.append(piece);
+                    },
+                    [&progress] { return progress.StopRequested(); });
+                const auto report = [&progress](const velmora::RunProgress& step) {
+                    progress.Report(step.Fraction, velmora::ProgressStatusText(step));
+                    return progress.StopRequested();
+                };
+                outcome->Result = Engine_.Run(lines, segments, selected, Models_, report);
+            }
+            if (outcome->Result.Check.Refusal) {
+                return;  // nothing was written; the file is left as it was
+            }
+            auto output = std::make_shared<velmora::PackedLines>(velmora::PackedLines::FromText(std::move(text)));
+            if (outcome->Result.Aborted) {
+                output->Append(kCutShortLine);
+                writer.Write(kCutShortLine);
+                writer.Write("\r\n");
+            }
+            writer.Commit();
+            outcome->Output = std::move(output);
+            if (autosavePath && !outcome->Result.Aborted) {
+                try {
+                    velmora::WritePackedProgramFile(*autosavePath, *outcome->Output);
+                    outcome->Autosaved = true;
+                } catch (const velmora::FileError& error) {
+                    outcome->AutosaveFailure = error.what();
+                }
+            }
+        },
+        [this, outcome](const std::optional<std::string>& failure) {
+            RunGoingOn_ = false;
+            SetRunActive(false);
+            if (failure) {
+                SetStatusText(QStringLiteral("Code generation failed"));
+                if (!Closing_) {
+                    ReportError(*failure);
+                }
+                return;
+            }
+            const velmora::WarpResult& result = outcome->Result;
+            if (result.Check.Refusal) {
+                SetStatusText(Latin1Text(velmora::CheckSummary(result.Check)));
+                if (!Closing_) {
+                    Prompts_->ShowError(this, QStringLiteral("Velmora cannot warp this program: ") +
+                                                  Latin1Text(result.Check.Refusal->Message()));
+                }
+                return;
+            }
+            SetStatusText(QStringLiteral("Transferring Processed G-Code to display panel"));
+            WarpedZCtl->SetPackedLines(outcome->Output);
+            SetStatusText(QStringLiteral("Processed G-Code has been loaded"));
+            std::string count;
+            velmora::AppendInt(count, static_cast<std::int64_t>(WarpedZCtl->LineCount()));
+            WarpedLineCountCtl->setText(Latin1Text(count) + QStringLiteral(" lines created") +
+                                        (result.Aborted ? QStringLiteral(" (aborted)") : QString()));
+            SetOutputShown(true, !outcome->Autosaved);
+            SetStatusText(result.Aborted ? QStringLiteral("Code generation manually aborted")
+                                         : QStringLiteral("Warping done"));
+            if (Closing_) {
+                return;
+            }
+            if (outcome->AutosaveFailure) {
+                ReportError(*outcome->AutosaveFailure);
+                return;
+            }
+            QString message = QStringLiteral("Warped paths have a minimum Z of : ") +
+                              Latin1Text(velmora::FormatFixed(result.MinWarpedZ, 3));
+            if (result.Aborted) {
+                message += QStringLiteral("\r\nCode generation was aborted: the output is cut short");
+                message += AutosaveCtl->isChecked() ? QStringLiteral(" and was not autosaved.") : QStringLiteral(".");
+            }
+            Prompts_->ShowMessage(this, message);
+        });
 }

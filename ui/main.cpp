@@ -9,7 +9,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    // The application's name also names the user's own cache folder for the run's output file.
+    // The names also name the user's settings (recent files, dialog folders) and cache folder.
+    QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Velmora"));
 
     std::vector<std::string> arguments;

@@ -1,9 +1,11 @@
-// The window tests' main: a QApplication named as the program names it, and a cache folder of
-// this test process's own, so that parallel test processes never share the run's output file.
+// The window tests' main: a QApplication named as the program names it, and cache, settings and
+// runtime folders of this test process's own, so that parallel test processes never share a file
+// and the user's own settings are never read or written.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -28,16 +30,20 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS();
     }
-    QTemporaryDir cacheHome;
-    if (!cacheHome.isValid()) {
+    QTemporaryDir testHome;
+    if (!testHome.isValid()) {
         return 1;
     }
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(cacheHome.path()));
-    }
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(testHome.filePath(QStringLiteral("cache"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(testHome.filePath(QStringLiteral("config"))));
+    // The runtime folder must be the user's alone (mode 0700), as the desktop makes it.
+    const QString runtime = testHome.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     previousHandler = qInstallMessageHandler(FilterMessages);
     QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     return RUN_ALL_TESTS();
 }

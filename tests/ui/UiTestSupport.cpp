@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTextBlock>
 
-QString ScriptedPrompts::GetOpenFileName(QWidget*) {
+QString ScriptedPrompts::GetOpenFileName(QWidget*, const QString& startFolder) {
+    Script_->OpenFolders.push_back(startFolder);
     if (Script_->OpenAnswers.empty()) {
         return {};
     }
@@ -25,6 +25,16 @@ QString ScriptedPrompts::GetSaveFileName(QWidget*, const QString& proposed, cons
     }
     QString answer = Script_->SaveAnswers.front();
     Script_->SaveAnswers.pop_front();
+    return answer;
+}
+
+int ScriptedPrompts::Choose(QWidget*, const QString& text, const QStringList& choices) {
+    Script_->Questions.push_back({text, choices});
+    if (Script_->ChoiceAnswers.empty()) {
+        return static_cast<int>(choices.size()) - 1;
+    }
+    const int answer = Script_->ChoiceAnswers.front();
+    Script_->ChoiceAnswers.pop_front();
     return answer;
 }
 
@@ -48,6 +58,11 @@ QString TestWindow::StatusText() const {
 
 void TestWindow::Click(const char* buttonName) const {
     QTest::mouseClick(Find<QPushButton>(buttonName), Qt::LeftButton);
+    WaitIdle();
+}
+
+void TestWindow::WaitIdle() const {
+    Form->WaitForBackgroundWork();
 }
 
 void TestWindow::TypeIntoField(const char* fieldName, const QString& text) const {
@@ -63,13 +78,10 @@ void TestWindow::Load(const QString& fileName) const {
     Click("LoadSourceCtl");
 }
 
-std::vector<std::string> ViewBytesLines(const QPlainTextEdit& view) {
+std::vector<std::string> ViewBytesLines(const ProgramTextView& view) {
     std::vector<std::string> lines;
-    if (view.document()->isEmpty()) {
-        return lines;
-    }
-    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
-        lines.push_back(block.text().toLatin1().toStdString());
+    for (std::size_t i = 0; i < view.LineCount(); ++i) {
+        lines.emplace_back(view.Line(i));
     }
     return lines;
 }

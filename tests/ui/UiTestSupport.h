@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "ui/MainWindow.h"
+#include "ui/ProgramTextView.h"
 #include "ui/UserPrompts.h"
 
 // The answers the dialogs give, in order, and what the window showed. An empty answer, or none
-// left, is a cancel.
+// left, is a cancel; a question with no answer left gets its last choice (what Escape gives).
 struct PromptScript {
     std::deque<QString> OpenAnswers;
+    std::vector<QString> OpenFolders;  // the folder each open dialog started in
     std::deque<QString> SaveAnswers;
     struct SaveRequest {
         QString Proposed;
@@ -29,13 +31,20 @@ struct PromptScript {
     std::vector<SaveRequest> SaveRequests;
     std::vector<QString> Messages;
     std::vector<QString> Errors;
+    std::deque<int> ChoiceAnswers;
+    struct Question {
+        QString Text;
+        QStringList Choices;
+    };
+    std::vector<Question> Questions;
 };
 
 class ScriptedPrompts : public UserPrompts {
   public:
     explicit ScriptedPrompts(std::shared_ptr<PromptScript> script) : Script_(std::move(script)) {}
-    QString GetOpenFileName(QWidget* parent) override;
+    QString GetOpenFileName(QWidget* parent, const QString& startFolder) override;
     QString GetSaveFileName(QWidget* parent, const QString& proposed, const QString& defaultSuffix) override;
+    int Choose(QWidget* parent, const QString& text, const QStringList& choices) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
     void ShowError(QWidget* parent, const QString& text) override;
 
@@ -57,18 +66,23 @@ struct TestWindow {
     }
 
     QString StatusText() const;
+    // Clicks a button, then waits for any background work the click started to end.
     void Click(const char* buttonName) const;
+    // Waits for the window's background work to end and its results to be shown.
+    void WaitIdle() const;
     // Selects the whole text of a field and types text into it, then leaves it as Tab would.
     void TypeIntoField(const char* fieldName, const QString& text) const;
-    // Loads a file through the open dialog.
+    // Loads a file through the open dialog and waits until it is read and scanned.
     void Load(const QString& fileName) const;
+    ProgramTextView* Source() const { return Find<ProgramTextView>("SourceGCodeCtl"); }
+    ProgramTextView* Output() const { return Find<ProgramTextView>("WarpedZCtl"); }
 
     std::shared_ptr<PromptScript> Script = std::make_shared<PromptScript>();
     std::unique_ptr<TForm1> Form;
 };
 
-// A view's lines as the bytes they stand for, read block by block.
-std::vector<std::string> ViewBytesLines(const QPlainTextEdit& view);
+// A view's lines as the bytes they stand for.
+std::vector<std::string> ViewBytesLines(const ProgramTextView& view);
 // The lines, each followed by CR LF, as a program file holds them.
 std::string WithCrLf(const std::vector<std::string>& lines);
 std::string ReadBytes(const QString& fileName);

@@ -1,6 +1,7 @@
 // Save and Autosave: CR LF line ends, the names they write to, and failures that leave files,
 // names and caption as they were.
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -25,7 +26,7 @@ class SavingTest : public testing::Test {
         Window.Click("VelmoraCtl");
     }
     std::string OutputBytes() const {
-        return WithCrLf(ViewBytesLines(*Window.Find<QPlainTextEdit>("WarpedZCtl")));
+        return WithCrLf(ViewBytesLines(*Window.Output()));
     }
     QStringList FolderEntries() const {
         return QDir(Folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -35,16 +36,25 @@ class SavingTest : public testing::Test {
     TestWindow Window;
 };
 
-TEST_F(SavingTest, SaveBeforeAnyLoadProposesTheCacheFile) {
+// Until a run has made an output there is nothing to save: the view's first text is not a program.
+TEST_F(SavingTest, SaveWaitsForARunsOutputThenProposesTheRunsFile) {
+    EXPECT_FALSE(Window.Find<QWidget>("SaveWarpedGCodeCtl")->isEnabled());
+    EXPECT_FALSE(Window.Form->findChild<QAction*>(QStringLiteral("SaveCtl"))->isEnabled());
+    Window.Form->SaveWarpedGCodeCtlClick();
+    EXPECT_TRUE(Window.Script->SaveRequests.empty());
+    EXPECT_EQ(FolderEntries(), QStringList());
+
+    // A run right after start-up writes only the header; that is an output and may be saved.
+    Window.Click("VelmoraCtl");
+    EXPECT_TRUE(Window.Find<QWidget>("SaveWarpedGCodeCtl")->isEnabled());
     const QString chosen = Folder.filePath(QStringLiteral("first.ngc"));
     Window.Script->SaveAnswers.push_back(chosen);
     Window.Click("SaveWarpedGCodeCtl");
-
     ASSERT_EQ(Window.Script->SaveRequests.size(), 1u);
     EXPECT_EQ(Window.Script->SaveRequests[0].Proposed, Window.Form->TempOutputPath());
     EXPECT_EQ(Window.Script->SaveRequests[0].DefaultSuffix, QStringLiteral("ngc"));
-    // Save writes whatever the view holds, here its first text.
-    EXPECT_EQ(ReadBytes(chosen), "WarpedGCodeCtl\r\n");
+    EXPECT_TRUE(SameProgram(ReadBytes(chosen), OutputBytes()));
+    EXPECT_EQ(ReadBytes(chosen).rfind("( Warped Toolpath Output created by", 0), 0u);
     EXPECT_EQ(Window.Form->AutosavePath(), chosen);
     EXPECT_EQ(Window.Form->windowTitle(), QStringLiteral("Loaded from , Save will be to ") + chosen);
 }
@@ -132,7 +142,7 @@ TEST_F(SavingTest, AFailingAutosaveIsReportedInsteadOfTheMinimum) {
     ASSERT_EQ(Window.Script->Errors.size(), 1u);
     EXPECT_TRUE(Window.Script->Messages.empty());
     // The output itself reached the view and was counted.
-    EXPECT_FALSE(ViewBytesLines(*Window.Find<QPlainTextEdit>("WarpedZCtl")).empty());
+    EXPECT_FALSE(ViewBytesLines(*Window.Output()).empty());
     EXPECT_TRUE(Window.Find<QLabel>("WarpedLineCountCtl")->text().endsWith(QStringLiteral(" lines created")));
 }
 
@@ -150,9 +160,9 @@ TEST_F(SavingTest, WhenTheOutputFileCannotBeWrittenTheRunEndsWithTheReport) {
     ASSERT_EQ(Window.Script->Errors.size(), 1u);
     EXPECT_TRUE(Window.Script->Errors[0].contains(temp)) << Window.Script->Errors[0].toStdString();
     EXPECT_TRUE(Window.Script->Messages.empty());
-    EXPECT_TRUE(Window.Find<QPlainTextEdit>("WarpedZCtl")->document()->isEmpty());
-    EXPECT_EQ(Window.Find<QLabel>("WarpedLineCountCtl")->text(),
-              QStringLiteral("Warped Lines will show here"));
+    EXPECT_EQ(Window.Output()->LineCount(), 0u);
+    EXPECT_EQ(Window.Find<QLabel>("WarpedLineCountCtl")->text(), QStringLiteral("-"));
+    EXPECT_FALSE(Window.Find<QWidget>("SaveWarpedGCodeCtl")->isEnabled());
     EXPECT_NE(Window.StatusText(), QStringLiteral("Warping done"));
     // The window stays usable: every command is back.
     EXPECT_TRUE(Window.Find<QWidget>("VelmoraCtl")->isEnabled());

@@ -4,7 +4,6 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 
 #include "UiTestSupport.h"
 
@@ -36,8 +35,8 @@ class SourceProgramTest : public testing::Test {
         }
         return ticks;
     }
-    QPlainTextEdit* Source() const { return Window.Find<QPlainTextEdit>("SourceGCodeCtl"); }
-    QPlainTextEdit* Output() const { return Window.Find<QPlainTextEdit>("WarpedZCtl"); }
+    ProgramTextView* Source() const { return Window.Source(); }
+    ProgramTextView* Output() const { return Window.Output(); }
 
     QTemporaryDir Folder;
     TestWindow Window;
@@ -52,16 +51,16 @@ TEST_F(SourceProgramTest, LoadShowsTheProgramItsSegmentsAndTheNames) {
     EXPECT_EQ(Window.Form->AutosavePath(), autosave);
     EXPECT_EQ(Window.Form->windowTitle(),
               QStringLiteral("Loaded from ") + fileName + QStringLiteral(", Save will be to ") + autosave);
-    // The status line ends with the check of the loaded program.
-    EXPECT_TRUE(
-        Window.StatusText().startsWith(QStringLiteral("Program check: 3 moves, 0 arcs, units not set; ")))
+    // The status line tells how many segments there are, none ticked, and sums up the check.
+    EXPECT_TRUE(Window.StatusText().startsWith(
+        QStringLiteral("2 segments, none ticked yet. Program check: 3 moves, 0 arcs, units not set; ")))
         << Window.StatusText().toStdString();
     EXPECT_EQ(Window.Find<QLabel>("SrcLineCountCtl")->text(), QStringLiteral("5 Lines"));
     EXPECT_EQ(ViewBytesLines(*Source()),
               (std::vector<std::string>{LoadComment(fileName), "G0 Z5", "G1 X1", "(Pocket)", "G1 Y2"}));
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"0-2 : " + LoadComment(fileName), "3-4 : (Pocket)"}));
     EXPECT_EQ(Ticks(), (std::vector<bool>{false, false}));
-    EXPECT_TRUE(Output()->document()->isEmpty());
+    EXPECT_EQ(Output()->LineCount(), 0u);
     EXPECT_TRUE(Window.Script->Errors.empty());
 }
 
@@ -119,41 +118,71 @@ TEST_F(SourceProgramTest, DoubleClickSelectsTheSegmentsLinesAndKeepsTheFocus) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.Form.get()));
     list->setFocus(Qt::OtherFocusReason);
 
-    const QChar lineBreak = QChar::ParagraphSeparator;
+    using Position = ProgramTextView::TextPosition;
     const struct {
         int Item;
-        QString Selected;
-        int Start;
+        std::string Selected;
+        Position Caret;
+        Position Anchor;
     } cases[] = {
-        {1, QStringLiteral("(Pocket)") + lineBreak + QStringLiteral("G1 Y2"), 3},
-        {0,
-         QString::fromLatin1(LoadComment(fileName)) + lineBreak + QStringLiteral("G0 Z5") + lineBreak +
-             QStringLiteral("G1 X1") + lineBreak,
-         0},
+        // The last segment's selection runs to the end of the text.
+        {1, "(Pocket)\nG1 Y2", {3, 0}, {4, 5}},
+        {0, LoadComment(fileName) + "\nG0 Z5\nG1 X1\n", {0, 0}, {3, 0}},
     };
     for (const auto& c : cases) {
         // A double-click as the mouse gives it: a click, then the second press as a double-click.
         const QPoint where = list->visualItemRect(list->item(c.Item)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, where);
-        const QTextCursor cursor = Source()->textCursor();
-        EXPECT_EQ(cursor.selectedText(), c.Selected) << c.Item;
-        EXPECT_EQ(cursor.selectionStart(), Source()->document()->findBlockByNumber(c.Start).position())
-            << c.Item;
+        EXPECT_EQ(Source()->SelectedText(), c.Selected) << c.Item;
+        EXPECT_EQ(Source()->Caret(), c.Caret) << c.Item;
+        EXPECT_EQ(Source()->Anchor(), c.Anchor) << c.Item;
         EXPECT_EQ(QApplication::focusWidget(), list) << c.Item;
     }
-    // The selection stays as visible as with the focus.
-    const QPalette palette = Source()->palette();
-    EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::Highlight),
-              palette.color(QPalette::Active, QPalette::Highlight));
-    EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::HighlightedText),
-              palette.color(QPalette::Active, QPalette::HighlightedText));
 
     // With no item chosen a double-click does nothing.
-    Source()->moveCursor(QTextCursor::Start);
+    const Position caret = Source()->Caret();
     list->setCurrentRow(-1);
     Window.Form->toolpathListCtlDblClick();
-    EXPECT_FALSE(Source()->textCursor().hasSelection());
+    EXPECT_EQ(Source()->Caret(), caret);
+}
+
+// In a long program the segment's first line comes to the top of the view; after an edit and a
+// Re-sync the lines marked are those of the edited text.
+TEST_F(SourceProgramTest, DoubleClickBringsTheSegmentToTheTopAfterEditsToo) {
+    std::string program = "(Rough)\n";
+    for (int i = 0; i < 300; ++i) {
+        program += "G1 X" + std::to_string(i % 7) + "\n";
+    }
+    program += "(Finish)\nG1 X1\nG1 Y1\n(Tail)\n";
+    for (int i = 0; i < 300; ++i) {
+        program += "G1 Y" + std::to_string(i % 7) + "\n";
+    }
+    Window.Load(Fixture(QStringLiteral("long.ngc"), program));
+    auto* list = Window.Find<QListWidget>("toolpathListCtl");
+    ASSERT_EQ(ListTexts().size(), 4u);
+    list->setCurrentRow(2);
+    Window.Form->toolpathListCtlDblClick();
+    EXPECT_EQ(Source()->FirstVisibleLine(), 302u);
+    EXPECT_EQ(Source()->SelectedText(), "(Finish)\nG1 X1\nG1 Y1\n");
+
+    // Two lines typed at the top move the segment down by two once the list is re-synced.
+    Source()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Source(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(Source(), QStringLiteral("G0 Z9"));
+    QTest::keyClick(Source(), Qt::Key_Return);
+    QTest::keyClicks(Source(), QStringLiteral("G0 Z8"));
+    QTest::keyClick(Source(), Qt::Key_Return);
+    // The count of lines never goes stale.
+    EXPECT_EQ(Window.Find<QLabel>("SrcLineCountCtl")->text(), QStringLiteral("608 Lines"));
+    list->setCurrentRow(2);
+    Window.Form->toolpathListCtlDblClick();
+    EXPECT_TRUE(Window.StatusText().contains(QStringLiteral("Re-sync Segments"))) << Window.StatusText().toStdString();
+    Window.Click("ResyncSegmentsCtl");
+    list->setCurrentRow(2);
+    Window.Form->toolpathListCtlDblClick();
+    EXPECT_EQ(Source()->FirstVisibleLine(), 304u);
+    EXPECT_EQ(Source()->SelectedText(), "(Finish)\nG1 X1\nG1 Y1\n");
 }
 
 TEST_F(SourceProgramTest, ResyncListsTheEditedTextWithNoTicks) {
@@ -165,9 +194,12 @@ TEST_F(SourceProgramTest, ResyncListsTheEditedTextWithNoTicks) {
     Window.Click("SelectAllSegmentsCtl");
 
     // Editing alone changes nothing in the list; the scan does.
-    QTextCursor cursor(Source()->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QStringLiteral("\nG0 Z5 (Finish)\nG1 X0"));
+    Source()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Source(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(Source(), Qt::Key_Return);
+    QTest::keyClicks(Source(), QStringLiteral("G0 Z5 (Finish)"));
+    QTest::keyClick(Source(), Qt::Key_Return);
+    QTest::keyClicks(Source(), QStringLiteral("G1 X0"));
     EXPECT_EQ(ListTexts().size(), 3u);
     Window.Click("ResyncSegmentsCtl");
     EXPECT_EQ(ListTexts(),
@@ -176,13 +208,13 @@ TEST_F(SourceProgramTest, ResyncListsTheEditedTextWithNoTicks) {
     EXPECT_EQ(Ticks(), (std::vector<bool>{false, false, false, false}));
 
     // A text without "(" or "%" has no segment.
-    Source()->setPlainText(QStringLiteral("G0 Z1\nG1 X1"));
+    Source()->SetLines({"G0 Z1", "G1 X1"});
     Window.Click("ResyncSegmentsCtl");
     EXPECT_TRUE(ListTexts().empty());
 }
 
 TEST_F(SourceProgramTest, AFileThatCannotBeReadLeavesAnEmptyProgramAndReportsIt) {
-    Output()->setPlainText(QStringLiteral("earlier output"));
+    Output()->SetLines({"earlier output"});
     const QString missing = Folder.filePath(QStringLiteral("missing.ngc"));
     Window.Load(missing);
 
@@ -190,8 +222,8 @@ TEST_F(SourceProgramTest, AFileThatCannotBeReadLeavesAnEmptyProgramAndReportsIt)
     EXPECT_TRUE(Window.Script->Errors[0].contains(missing)) << Window.Script->Errors[0].toStdString();
     EXPECT_EQ(Window.StatusText(), QStringLiteral("Loading completed"));
     EXPECT_EQ(Window.Find<QLabel>("SrcLineCountCtl")->text(), QStringLiteral("-"));
-    EXPECT_TRUE(Source()->document()->isEmpty());
-    EXPECT_TRUE(Output()->document()->isEmpty());
+    EXPECT_EQ(Source()->LineCount(), 0u);
+    EXPECT_EQ(Output()->LineCount(), 0u);
     EXPECT_TRUE(ListTexts().empty());
     const QString autosave = Folder.filePath(QStringLiteral("Warped missing.ngc"));
     EXPECT_EQ(Window.Form->AutosavePath(), autosave);
@@ -205,8 +237,8 @@ TEST_F(SourceProgramTest, CancellingTheDialogChangesNothing) {
     Window.Click("LoadSourceCtl");
     EXPECT_EQ(Window.Form->windowTitle(), caption);
     EXPECT_EQ(Window.StatusText(), status);
-    EXPECT_EQ(Source()->toPlainText(), QStringLiteral("SourceGCodeCtl"));
-    EXPECT_EQ(Output()->toPlainText(), QStringLiteral("WarpedGCodeCtl"));
+    EXPECT_EQ(ViewBytesLines(*Source()), std::vector<std::string>{"SourceGCodeCtl"});
+    EXPECT_EQ(ViewBytesLines(*Output()), std::vector<std::string>{"WarpedGCodeCtl"});
     EXPECT_EQ(Window.Form->AutosavePath(), Window.Form->TempOutputPath());
 }
 
@@ -224,17 +256,20 @@ TEST_F(SourceProgramTest, TheCheckIsSummedUpAndShownOnDemand) {
         << report.toStdString();
     EXPECT_TRUE(report.endsWith(QStringLiteral("Result: the program can be warped\r\n")));
 
-    Source()->appendPlainText(QStringLiteral("G1 Z#1"));
+    std::vector<std::string> lines = Source()->Lines();
+    lines.emplace_back("G1 Z#1");
+    Source()->SetLines(lines);
     Window.Click("ResyncSegmentsCtl");
     EXPECT_EQ(Window.StatusText(),
-              QStringLiteral("Velmora cannot warp this program: line 5 (G1 Z#1): parameters and expressions "
+              QStringLiteral("1 segment, not ticked yet. "
+                             "Velmora cannot warp this program: line 5 (G1 Z#1): parameters and expressions "
                              "(# and [ ]) need a G-code interpreter; expand the program with one first."));
 }
 
 TEST_F(SourceProgramTest, LoadingEmptiesTheOutputView) {
-    Output()->setPlainText(QStringLiteral("G1 X1\nG1 X2"));
+    Output()->SetLines({"G1 X1", "G1 X2"});
     Window.Load(Fixture(QStringLiteral("next.ngc"), "G1 X5\n"));
-    EXPECT_TRUE(Output()->document()->isEmpty());
+    EXPECT_EQ(Output()->LineCount(), 0u);
 }
 
 }  // namespace

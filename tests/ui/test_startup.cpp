@@ -36,8 +36,8 @@ TEST(StartUp, ShowsCaptionViewsAndCodeGenerationDefaults) {
     EXPECT_EQ(pages->tabText(1), QStringLiteral("Testing"));
     EXPECT_EQ(pages->currentWidget(), window.Find<QWidget>("TabSheet1"));
 
-    EXPECT_EQ(window.Find<QPlainTextEdit>("SourceGCodeCtl")->toPlainText(), QStringLiteral("SourceGCodeCtl"));
-    EXPECT_EQ(window.Find<QPlainTextEdit>("WarpedZCtl")->toPlainText(), QStringLiteral("WarpedGCodeCtl"));
+    EXPECT_EQ(ViewBytesLines(*window.Source()), std::vector<std::string>{"SourceGCodeCtl"});
+    EXPECT_EQ(ViewBytesLines(*window.Output()), std::vector<std::string>{"WarpedGCodeCtl"});
     EXPECT_EQ(window.Find<QListWidget>("toolpathListCtl")->count(), 0);
     EXPECT_EQ(window.Find<QLabel>("SrcLineCountCtl")->text(), QStringLiteral("Source Lines will show here"));
     EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(),
@@ -67,11 +67,25 @@ TEST(StartUp, ShowsCaptionViewsAndCodeGenerationDefaults) {
     EXPECT_TRUE(window.Find<QCheckBox>("VerboseCtl")->isChecked());
     EXPECT_FALSE(window.Find<QCheckBox>("AutosaveCtl")->isChecked());
 
-    // The run's output file is in the user's own cache folder, and Save proposes it at first.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    EXPECT_EQ(window.Form->TempOutputPath(), cache + QStringLiteral("/temp.ngc"));
+    // The run's output file is in the user's own runtime folder under a name of this process's
+    // own, and Save proposes it at first.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    EXPECT_EQ(window.Form->TempOutputPath(),
+              runtime + QStringLiteral("/velmora-%1-output.ngc").arg(QCoreApplication::applicationPid()));
     EXPECT_EQ(window.Form->AutosavePath(), window.Form->TempOutputPath());
-    EXPECT_TRUE(QFileInfo(cache).isDir());
+    EXPECT_TRUE(QFileInfo(runtime).isDir());
+}
+
+// The run's output file goes with the window that wrote it.
+TEST(StartUp, TheRunsOutputFileIsRemovedWithTheWindow) {
+    QString temp;
+    {
+        const TestWindow window;
+        window.Click("VelmoraCtl");
+        temp = window.Form->TempOutputPath();
+        EXPECT_TRUE(QFileInfo::exists(temp));
+    }
+    EXPECT_FALSE(QFileInfo::exists(temp));
 }
 
 TEST(StartUp, ShowsTheFourthModelWithItsParameters) {

@@ -1,7 +1,10 @@
 // The warp run started from the window: what the output view holds compared with velmora-cli for
 // the same program and settings, the texts at the end of a run, and an abort in a long run.
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -87,7 +90,7 @@ class WarpRunTest : public testing::Test {
                           list->visualItemRect(list->item(slot)).center());
     }
     static std::string OutputBytes(const TestWindow& window) {
-        return WithCrLf(ViewBytesLines(*window.Find<QPlainTextEdit>("WarpedZCtl")));
+        return WithCrLf(ViewBytesLines(*window.Output()));
     }
 
     QTemporaryDir Folder;
@@ -120,6 +123,8 @@ TEST_F(WarpRunTest, OutputViewHoldsWhatTheCommandLineWrites) {
           QStringLiteral("--segments"), QStringLiteral("3,4")}},
         {"scale and shift without comments, nothing ticked",
          [](const TestWindow& w) {
+             // Asked whether to tick all first: run as it is.
+             w.Script->ChoiceAnswers.push_back(1);
              PickModel(w, velmora::kScaleShiftSlot);
              w.TypeIntoField("Param1Ctl", QStringLiteral("2"));
              w.TypeIntoField("Param2Ctl", QStringLiteral("-0.25"));
@@ -196,7 +201,7 @@ TEST_F(WarpRunTest, ScaleAndShiftOfAFourLineProgram) {
         "G1Z-1.0000F100",  // X is unknown until the next line sets it: not warped
         "G1X10.0000Z-2.0000",
     };
-    EXPECT_EQ(ViewBytesLines(*window.Find<QPlainTextEdit>("WarpedZCtl")), expected);
+    EXPECT_EQ(ViewBytesLines(*window.Output()), expected);
     EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(), QStringLiteral("13 lines created"));
     EXPECT_EQ(window.Script->Messages,
               std::vector<QString>{QStringLiteral("Warped paths have a minimum Z of : -2.000")});
@@ -205,7 +210,7 @@ TEST_F(WarpRunTest, ScaleAndShiftOfAFourLineProgram) {
 TEST_F(WarpRunTest, RightAfterStartUpOnlyTheHeaderIsWritten) {
     const TestWindow window;
     window.Click("VelmoraCtl");
-    const std::vector<std::string> lines = ViewBytesLines(*window.Find<QPlainTextEdit>("WarpedZCtl"));
+    const std::vector<std::string> lines = ViewBytesLines(*window.Output());
     ASSERT_FALSE(lines.empty());
     for (const std::string& line : lines) {
         EXPECT_EQ(line.front(), '(') << line;
@@ -228,13 +233,12 @@ TEST_F(WarpRunTest, EveryRunStartsAfresh) {
 }
 
 // A program the warp cannot follow is not run: a message names the line, and the output view
-// keeps what it held.
+// stays empty.
 TEST_F(WarpRunTest, ARefusedProgramIsNotRun) {
     const QString input = Fixture(QStringLiteral("sub.ngc"), "G0 X0 Y0 Z1\nO100 call\nG1 Z-1\n");
     const TestWindow window;
     window.Load(input);
     window.Click("SelectAllSegmentsCtl");
-    const std::string before = OutputBytes(window);
     window.Click("VelmoraCtl");
     ASSERT_EQ(window.Script->Errors.size(), 1u);
     EXPECT_EQ(
@@ -242,12 +246,54 @@ TEST_F(WarpRunTest, ARefusedProgramIsNotRun) {
         QStringLiteral("Velmora cannot warp this program: line 2 (O100 call): O-word subroutines and loops "
                        "need a G-code interpreter; expand the program with one first."));
     EXPECT_TRUE(window.Script->Messages.empty());
-    EXPECT_EQ(OutputBytes(window), before);
+    EXPECT_EQ(window.Output()->LineCount(), 0u);
+    EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(), QStringLiteral("-"));
+    EXPECT_FALSE(window.Find<QWidget>("SaveWarpedGCodeCtl")->isEnabled());
     EXPECT_FALSE(window.Form->RunActive());
 }
 
-TEST_F(WarpRunTest, AbortKeepsThePartialOutputAndHoldsOtherCommandsOffMeanwhile) {
-    // Long enough for several progress reports; each line is one short move.
+// With segments listed and none ticked, the run asks first; the answer decides what is warped.
+TEST_F(WarpRunTest, ARunWithNoTickAsksFirst) {
+    const QString input = Fixture(QStringLiteral("part.ngc"), kProgram);
+    const struct {
+        int Answer;
+        bool Runs;
+        bool AllTicked;
+        QStringList Options;
+    } cases[] = {
+        {0, true, true, {QStringLiteral("--segments"), QStringLiteral("all")}},
+        {1, true, false, {QStringLiteral("--segments"), QStringLiteral("none")}},
+        {2, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Answer);
+        const TestWindow window;
+        window.Load(input);
+        EXPECT_TRUE(window.StatusText().startsWith(QStringLiteral("6 segments, none ticked yet. ")))
+            << window.StatusText().toStdString();
+        window.Script->ChoiceAnswers.push_back(c.Answer);
+        window.Click("VelmoraCtl");
+        ASSERT_EQ(window.Script->Questions.size(), 1u);
+        EXPECT_EQ(window.Script->Questions[0].Text, QStringLiteral("No segment is ticked: nothing will be warped"));
+        EXPECT_EQ(window.Script->Questions[0].Choices.size(), 3);
+        auto* list = window.Find<QListWidget>("toolpathListCtl");
+        for (int i = 0; i < list->count(); ++i) {
+            EXPECT_EQ(list->item(i)->checkState() == Qt::Checked, c.AllTicked) << i;
+        }
+        if (c.Runs) {
+            EXPECT_TRUE(SameProgram(OutputBytes(window), CliOutput(input, c.Options)));
+        } else {
+            EXPECT_EQ(window.Output()->LineCount(), 0u);
+            EXPECT_TRUE(window.Script->Messages.empty());
+        }
+    }
+}
+
+// The run works in the background: the window keeps answering, shows the progress and holds
+// every other command off. An abort (here by Escape) is marked everywhere the output shows, and
+// an aborted output is not autosaved.
+TEST_F(WarpRunTest, AnAbortedRunIsMarkedCutShortAndNotAutosaved) {
+    // Many passes over a long program: the run lasts well beyond the moment Escape is pressed.
     std::string program = "(Long)\n";
     for (int i = 0; i < 3500; ++i) {
         program += (i % 2 == 0) ? "G1 X0.1 Y0 Z-0.1\n" : "G1 X0 Y0 Z-0.1\n";
@@ -257,70 +303,75 @@ TEST_F(WarpRunTest, AbortKeepsThePartialOutputAndHoldsOtherCommandsOffMeanwhile)
     window.Load(input);
     window.Click("SelectAllSegmentsCtl");
     PickModel(window, velmora::kScaleShiftSlot);
+    window.TypeIntoField("PassesCtl", QStringLiteral("100"));
     ClickCheckBox(window.Find<QCheckBox>("AutosaveCtl"));
+    const QString autosave = window.Form->AutosavePath();
 
-    // Pressed while the run lets input through, as a user would press it.
-    struct Seen {
-        bool RunActive = false;
-        QString Status;
-        bool ProgressShown = false;
-        std::vector<std::string> Enabled;
-        bool AbortEnabled = false;
-    } seen;
-    std::function<void()> pressAbort = [&] {
-        if (!window.Form->RunActive()) {
-            QTimer::singleShot(0, pressAbort);
-            return;
+    QTest::mouseClick(window.Find<QPushButton>("VelmoraCtl"), Qt::LeftButton);
+    ASSERT_TRUE(window.Form->RunActive());
+    // The status line follows the run while the event loop goes on.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.StatusText().startsWith(QStringLiteral("Pass : ")); }, 20000))
+        << window.StatusText().toStdString();
+    EXPECT_TRUE(window.Find<QProgressBar>("RunProgressCtl")->isVisible());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    std::vector<std::string> enabled;
+    for (const char* name :
+         {"LoadSourceCtl", "ResyncSegmentsCtl", "SelectAllSegmentsCtl", "DeselectAllSegmentsCtl", "toolpathListCtl",
+          "SaveWarpedGCodeCtl", "VelmoraCtl", "ZModelCtl", "Param1Ctl", "Profile_XY1Ctl", "AccuracyCtl",
+          "WarpThresholdCtl", "PassesCtl", "SkewCtl", "VerboseCtl", "AutosaveCtl", "ParseCtl"}) {
+        if (window.Find<QWidget>(name)->isEnabled()) {
+            enabled.emplace_back(name);
         }
-        seen.RunActive = true;
-        seen.Status = window.StatusText();
-        seen.ProgressShown = window.Find<QProgressBar>("RunProgressCtl")->isVisible();
-        for (const char* name :
-             {"LoadSourceCtl", "ResyncSegmentsCtl", "SelectAllSegmentsCtl", "DeselectAllSegmentsCtl",
-              "toolpathListCtl", "SaveWarpedGCodeCtl", "VelmoraCtl", "ZModelCtl", "Param1Ctl",
-              "Profile_XY1Ctl", "AccuracyCtl", "WarpThresholdCtl", "PassesCtl", "SkewCtl", "VerboseCtl",
-              "AutosaveCtl", "ParseCtl", "MenuBar"}) {
-            if (window.Find<QWidget>(name)->isEnabled()) {
-                seen.Enabled.emplace_back(name);
-            }
-        }
-        seen.AbortEnabled = window.Find<QWidget>("AbortCtl")->isEnabled();
-        window.Click("AbortCtl");
-    };
-    QTimer::singleShot(0, pressAbort);
-    window.Click("VelmoraCtl");
+    }
+    EXPECT_EQ(enabled, std::vector<std::string>{});
+    EXPECT_TRUE(window.Find<QWidget>("AbortCtl")->isEnabled());
+    EXPECT_TRUE(window.Source()->IsReadOnly());
 
-    EXPECT_TRUE(seen.RunActive);
-    EXPECT_TRUE(seen.Status.startsWith(QStringLiteral("Pass : 1 Processing Source Line : ")))
-        << seen.Status.toStdString();
-    EXPECT_TRUE(seen.ProgressShown);
-    EXPECT_EQ(seen.Enabled, std::vector<std::string>{});
-    EXPECT_TRUE(seen.AbortEnabled);
+    QTest::keyClick(window.Form.get(), Qt::Key_Escape);
+    window.WaitIdle();
 
-    // What was collected up to the abort is shown, counted, autosaved and reported.
-    const std::vector<std::string> full =
-        SplitCrLf(CliOutput(input, {QStringLiteral("--model"), QStringLiteral("Scale & Shift")}));
-    const std::vector<std::string> shown = ViewBytesLines(*window.Find<QPlainTextEdit>("WarpedZCtl"));
+    const std::vector<std::string> shown = ViewBytesLines(*window.Output());
     ASSERT_GT(shown.size(), 20u);
+    EXPECT_EQ(shown.back(),
+              "( Code generation manually aborted: this program is cut short and must not be run as it is )");
+    const std::vector<std::string> full = SplitCrLf(CliOutput(
+        input, {QStringLiteral("--model"), QStringLiteral("Scale & Shift"), QStringLiteral("--passes"),
+                QStringLiteral("100")}));
     ASSERT_LT(shown.size(), full.size());
-    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), full.begin()));
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end() - 1, full.begin()));
     EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(),
-              QString::number(shown.size()) + QStringLiteral(" lines created"));
-    EXPECT_TRUE(SameProgram(ReadBytes(window.Form->AutosavePath()), WithCrLf(shown)));
+              QString::number(shown.size()) + QStringLiteral(" lines created (aborted)"));
+    EXPECT_EQ(window.StatusText(), QStringLiteral("Code generation manually aborted"));
+    EXPECT_TRUE(SameProgram(ReadBytes(window.Form->TempOutputPath()), WithCrLf(shown)));
+    EXPECT_FALSE(QFileInfo::exists(autosave));
     ASSERT_EQ(window.Script->Messages.size(), 1u);
-    EXPECT_EQ(window.Script->Messages[0], QStringLiteral("Warped paths have a minimum Z of : -0.100"));
+    // The depth reached depends on the roughing pass the abort came in.
+    const QString message = window.Script->Messages[0];
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Warped paths have a minimum Z of : -0.")))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(
+        QStringLiteral("\r\nCode generation was aborted: the output is cut short and was not autosaved.")))
+        << message.toStdString();
 
     // Everything is back once the run has ended.
     EXPECT_FALSE(window.Form->RunActive());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(window.Find<QProgressBar>("RunProgressCtl")->isVisible());
-    for (const char* name : {"LoadSourceCtl", "VelmoraCtl", "ZModelCtl", "AccuracyCtl", "toolpathListCtl"}) {
+    for (const char* name :
+         {"LoadSourceCtl", "VelmoraCtl", "ZModelCtl", "AccuracyCtl", "toolpathListCtl", "SaveWarpedGCodeCtl"}) {
         EXPECT_TRUE(window.Find<QWidget>(name)->isEnabled()) << name;
     }
-    EXPECT_EQ(window.StatusText(), QStringLiteral("Warping done"));
+    EXPECT_FALSE(window.Source()->IsReadOnly());
+    SaveScreenshot(*window.Form, QStringLiteral("aborted-run"));
 
-    // The next run starts with the abort cleared and runs to its end.
+    // The next run starts with the abort cleared, runs to its end and is autosaved.
+    window.TypeIntoField("PassesCtl", QStringLiteral("1"));
     window.Click("VelmoraCtl");
-    EXPECT_GT(ViewBytesLines(*window.Find<QPlainTextEdit>("WarpedZCtl")).size(), shown.size());
+    EXPECT_EQ(window.StatusText(), QStringLiteral("Warping done"));
+    EXPECT_TRUE(QFileInfo::exists(autosave));
+    EXPECT_TRUE(window.Find<QLabel>("WarpedLineCountCtl")->text().endsWith(QStringLiteral(" lines created")));
 }
 
 }  // namespace
