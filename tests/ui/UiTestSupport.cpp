@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -113,6 +114,24 @@ void WriteBytes(const QString& fileName, const std::string& bytes) {
 
 std::string NameBytes(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
+}
+
+CliWarpResult CliWarp(const QString& input, const QStringList& options, const QString& outputFile) {
+    QFile::remove(outputFile);
+    QProcess cli;
+    cli.start(QStringLiteral(VELMORA_CLI_PATH),
+              QStringList{QStringLiteral("warp"), input, QStringLiteral("-o"), outputFile} + options);
+    CliWarpResult result;
+    if (!cli.waitForFinished(-1)) {
+        result.Errors = "velmora-cli did not run";
+        return result;
+    }
+    result.ExitCode = cli.exitCode();
+    result.Errors = cli.readAllStandardError().toStdString();
+    if (QFile::exists(outputFile)) {
+        result.Output = ReadBytes(outputFile);
+    }
+    return result;
 }
 
 testing::AssertionResult SameProgram(const std::string& shown, const std::string& expected) {

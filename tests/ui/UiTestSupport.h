@@ -90,6 +90,14 @@ void WriteBytes(const QString& fileName, const std::string& bytes);
 // The file name's bytes as the core sees them.
 std::string NameBytes(const QString& fileName);
 
+// What `velmora-cli warp input -o outputFile options...` wrote and said.
+struct CliWarpResult {
+    int ExitCode = -1;
+    std::string Output;  // the output file's bytes, empty when there is none
+    std::string Errors;  // what it wrote to standard error
+};
+CliWarpResult CliWarp(const QString& input, const QStringList& options, const QString& outputFile);
+
 // Compares two programs line by line and tells where the first difference is, rather than
 // printing whole programs.
 testing::AssertionResult SameProgram(const std::string& shown, const std::string& expected);

@@ -67,13 +67,9 @@ class WarpRunTest : public testing::Test {
 
     // What velmora-cli warp writes for the program and options.
     std::string CliOutput(const QString& input, const QStringList& options) const {
-        const QString output = Folder.filePath(QStringLiteral("cli output.ngc"));
-        QProcess cli;
-        cli.start(QStringLiteral(VELMORA_CLI_PATH),
-                  QStringList{QStringLiteral("warp"), input, QStringLiteral("-o"), output} + options);
-        EXPECT_TRUE(cli.waitForFinished(-1));
-        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-        return ReadBytes(output);
+        const CliWarpResult cli = CliWarp(input, options, Folder.filePath(QStringLiteral("cli output.ngc")));
+        EXPECT_EQ(cli.ExitCode, 0) << cli.Errors;
+        return cli.Output;
     }
 
     static void TickSegments(const TestWindow& window, const std::vector<int>& items) {

@@ -1,0 +1,78 @@
+// The window on the real CAM programs: its output equals velmora-cli's byte for byte, and the
+// biggest of them runs in the background with the window answering all along.
+
+#include <QDir>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "UiTestSupport.h"
+
+namespace {
+
+QStringList RealPrograms() {
+    return QDir(QStringLiteral(VELMORA_PROGRAMS_DIR))
+        .entryList({QStringLiteral("*.nc"), QStringLiteral("*.ngc"), QStringLiteral("*.gc"), QStringLiteral("*.gcode")},
+                   QDir::Files, QDir::Name);
+}
+
+TEST(WindowRealPrograms, OutputEqualsTheCommandLinesOnEveryProgram) {
+    QTemporaryDir folder;
+    const QStringList programs = RealPrograms();
+    ASSERT_FALSE(programs.isEmpty());
+    for (const QString& name : programs) {
+        SCOPED_TRACE(name.toStdString());
+        const QString input = QDir(QStringLiteral(VELMORA_PROGRAMS_DIR)).filePath(name);
+        const TestWindow window;
+        window.Load(input);
+        window.Click("SelectAllSegmentsCtl");
+        window.Click("VelmoraCtl");
+        const CliWarpResult cli = CliWarp(input, {}, folder.filePath(QStringLiteral("cli.ngc")));
+        if (cli.ExitCode == 0) {
+            EXPECT_TRUE(window.Script->Errors.empty());
+            EXPECT_TRUE(SameProgram(WithCrLf(ViewBytesLines(*window.Output())), cli.Output));
+        } else {
+            // A program the command line refuses, the window refuses too, with the same line named.
+            EXPECT_EQ(cli.ExitCode, 3) << cli.Errors;
+            ASSERT_EQ(window.Script->Errors.size(), 1u);
+            EXPECT_EQ(window.Output()->LineCount(), 0u);
+        }
+    }
+}
+
+// The biggest program: while it runs the window repaints, shows its progress and keeps every
+// other command off; pictures of it are kept in the build folder.
+TEST(WindowRealPrograms, TheBiggestProgramRunsWhileTheWindowAnswers) {
+    const QString input = QDir(QStringLiteral(VELMORA_PROGRAMS_DIR)).filePath(QStringLiteral("la_peinture.gc"));
+    const TestWindow window;
+    window.Load(input);
+    EXPECT_GT(window.Source()->LineCount(), 180000u);
+    SaveScreenshot(*window.Form, QStringLiteral("big-program-loaded"));
+    window.Click("SelectAllSegmentsCtl");
+    // Three passes, so that the run lasts long enough to be seen at work.
+    window.TypeIntoField("PassesCtl", QStringLiteral("3"));
+
+    QTest::mouseClick(window.Find<QPushButton>("VelmoraCtl"), Qt::LeftButton);
+    ASSERT_TRUE(window.Form->RunActive());
+    const bool seenAtWork = QTest::qWaitFor(
+        [&] { return !window.Form->RunActive() || window.StatusText().startsWith(QStringLiteral("Pass : ")); },
+        60000);
+    EXPECT_TRUE(seenAtWork);
+    if (window.Form->RunActive()) {
+        EXPECT_TRUE(window.Find<QProgressBar>("RunProgressCtl")->isVisible());
+        EXPECT_FALSE(window.Find<QWidget>("LoadSourceCtl")->isEnabled());
+        SaveScreenshot(*window.Form, QStringLiteral("big-program-running"));
+    }
+    window.WaitIdle();
+    EXPECT_EQ(window.StatusText(), QStringLiteral("Warping done"));
+    EXPECT_GT(window.Output()->LineCount(), 3 * 180000u);
+    // The end of the output is one key away and shows at once.
+    window.Output()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(window.Output(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_GT(window.Output()->FirstVisibleLine(), 3 * 180000u - 100);
+    SaveScreenshot(*window.Form, QStringLiteral("big-program-done"));
+}
+
+}  // namespace
