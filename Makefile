@@ -51,7 +51,7 @@ package: release
 	cd $(RELEASE_DIR) && cpack
 
 bench: build
-	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in $(BUILD_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; $$b; done
 	@echo "== bench/peak_memory.sh"; bench/peak_memory.sh $(BUILD_DIR)
 
 fuzz-build: deps
