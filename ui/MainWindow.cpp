@@ -95,9 +95,13 @@ TForm1::TForm1(std::unique_ptr<UserPrompts> prompts, std::vector<std::string> ar
 }
 
 TForm1::~TForm1() {
-    // The run's output file belongs to this window alone.
+    // Work still going on is stopped and waited for; its busy cursor goes with it.
     delete Task_;
     Task_ = nullptr;
+    if (RunActive_) {
+        QApplication::restoreOverrideCursor();
+    }
+    // The run's output file belongs to this window alone.
     if (!TempOutputPath_.isEmpty()) {
         QFile::remove(TempOutputPath_);
     }
