@@ -588,7 +588,7 @@ TEST_F(ViewTest, Latin1BytesComeBackByteForByte) {
 TEST_F(ViewTest, SelectLinesSelectsWholeLinesAndPutsTheFirstOnTop) {
     Lines lines;
     for (int i = 0; i < 200; ++i) {
-        lines.push_back("N" + std::to_string(i));
+        lines.push_back(std::string("N").append(std::to_string(i)));
     }
     View->SetLines(lines);
     const std::size_t lastTop = 200 - static_cast<std::size_t>(View->VisibleLineCount());
@@ -689,7 +689,7 @@ TEST_F(ViewTest, TextEditedComesFromEditsOnly) {
 TEST_F(ViewTest, KeysKeepTheCaretInSight) {
     Lines lines;
     for (int i = 0; i < 300; ++i) {
-        lines.push_back("N" + std::to_string(i));
+        lines.push_back(std::string("N").append(std::to_string(i)));
     }
     lines[150] = std::string(2000, 'X');
     View->SetLines(lines);

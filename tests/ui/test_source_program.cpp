@@ -152,11 +152,11 @@ TEST_F(SourceProgramTest, DoubleClickSelectsTheSegmentsLinesAndKeepsTheFocus) {
 TEST_F(SourceProgramTest, DoubleClickBringsTheSegmentToTheTopAfterEditsToo) {
     std::string program = "(Rough)\n";
     for (int i = 0; i < 300; ++i) {
-        program += "G1 X" + std::to_string(i % 7) + "\n";
+        program.append("G1 X").append(std::to_string(i % 7)).append("\n");
     }
     program += "(Finish)\nG1 X1\nG1 Y1\n(Tail)\n";
     for (int i = 0; i < 300; ++i) {
-        program += "G1 Y" + std::to_string(i % 7) + "\n";
+        program.append("G1 Y").append(std::to_string(i % 7)).append("\n");
     }
     Window.Load(Fixture(QStringLiteral("long.ngc"), program));
     auto* list = Window.Find<QListWidget>("toolpathListCtl");
