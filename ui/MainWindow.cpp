@@ -3,12 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,8 +12,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -25,7 +19,6 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cfloat>
@@ -142,52 +135,6 @@ void TForm1::BuildControls() {
     RunProgressCtl->setMaximumHeight(14);
     statusBar()->addPermanentWidget(RunProgressCtl);
     RunProgressCtl->hide();
-}
-
-void TForm1::BuildMenus() {
-    // Each command is also an action of the window itself, so that its shortcut works wherever
-    // the focus is in the window.
-    const auto addCommand = [this](QMenu* menu, const char* name, const QString& caption,
-                                   const QKeySequence& shortcut) {
-        QAction* action = menu->addAction(caption);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(shortcut);
-        addAction(action);
-        return action;
-    };
-    menuBar()->setObjectName(QStringLiteral("MenuBar"));
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("FileMenu"));
-    OpenCtl = addCommand(file, "OpenCtl", QStringLiteral("&Open Source G Code ..."), QKeySequence::Open);
-    RecentMenuCtl = file->addMenu(QStringLiteral("Open &Recent"));
-    RecentMenuCtl->setObjectName(QStringLiteral("RecentMenuCtl"));
-    SaveCtl = addCommand(file, "SaveCtl", QStringLiteral("&Save Warped G Code ..."), QKeySequence::Save);
-    SaveCtl->setEnabled(false);
-    file->addSeparator();
-    QuitCtl = addCommand(file, "QuitCtl", QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-    QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
-    run->setObjectName(QStringLiteral("RunMenu"));
-    RunCtl = addCommand(run, "RunCtl", QStringLiteral("&Velmora"), QKeySequence(Qt::Key_F5));
-    AbortRunCtl = addCommand(run, "AbortRunCtl", QStringLiteral("&Abort"), QKeySequence(Qt::Key_Escape));
-    AbortRunCtl->setEnabled(false);
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("HelpMenu"));
-    AboutCtl = help->addAction(QStringLiteral("&About Velmora"));
-    AboutCtl->setObjectName(QStringLiteral("AboutCtl"));
-    ShowRecentFiles();
-}
-
-void TForm1::ShowRecentFiles() {
-    RecentMenuCtl->clear();
-    const QStringList files = Recent_.Files();
-    for (int i = 0; i < files.size(); ++i) {
-        const QString& fileName = files[i];
-        QAction* action = RecentMenuCtl->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(fileName));
-        connect(action, &QAction::triggered, this, [this, fileName] { LoadFile(fileName); });
-    }
-    RecentMenuCtl->setEnabled(!files.isEmpty() && !RunActive_);
 }
 
 void TForm1::SetTabOrder() {
@@ -477,59 +424,4 @@ void TForm1::WaitForBackgroundWork() {
 
 void TForm1::ReportError(const std::string& message) {
     Prompts_->ShowError(this, QString::fromLocal8Bit(message.data(), static_cast<qsizetype>(message.size())));
-}
-
-void TForm1::closeEvent(QCloseEvent* event) {
-    if (RunGoingOn_) {
-        const int answer = Prompts_->Choose(
-            this, QStringLiteral("A warp run is going on. Abort it and close Velmora?"),
-            {QStringLiteral("Abort and Close"), QStringLiteral("Keep Running")});
-        if (answer != 0 || !RunGoingOn_) {
-            event->ignore();
-            return;
-        }
-        Closing_ = true;
-        AbortCtlClick();
-    }
-    // A load, a scan or a save ends by itself; a save is never cut short, so no file is lost.
-    Closing_ = Closing_ || RunActive_;
-    WaitForBackgroundWork();
-    Closing_ = false;
-    if (OutputUnsaved_) {
-        const int answer = Prompts_->Choose(
-            this, QStringLiteral("The warped program was never saved. Close Velmora without saving it?"),
-            {QStringLiteral("Close Without Saving"), QStringLiteral("Cancel")});
-        if (answer != 0) {
-            event->ignore();
-            return;
-        }
-    }
-    QMainWindow::closeEvent(event);
-}
-
-namespace {
-
-// The one local file a drag carries, or empty.
-QString DroppedFile(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile()) {
-        return {};
-    }
-    return data->urls().front().toLocalFile();
-}
-
-}  // namespace
-
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!RunActive_ && !DroppedFile(event->mimeData()).isEmpty()) {
-        event->acceptProposedAction();
-    }
-}
-
-void TForm1::dropEvent(QDropEvent* event) {
-    const QString fileName = DroppedFile(event->mimeData());
-    if (RunActive_ || fileName.isEmpty()) {
-        return;
-    }
-    event->acceptProposedAction();
-    LoadFile(fileName);
 }

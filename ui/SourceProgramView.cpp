@@ -1,10 +1,15 @@
-// TForm1's source program: loading a file into the source view, the segment list, and saving the
-// output view. Reading, scanning and saving run in the background (BackgroundTask).
+// TForm1's source program: loading a file (picked, dropped or recent) into the source view, the
+// segment list, and saving the output view. Reading, scanning and saving run in the background
+// (BackgroundTask).
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
 #include <optional>
 
 #include "gcode/ProgramFile.h"
@@ -238,4 +243,31 @@ void TForm1::toolpathListCtlDblClick() {
         SetStatusText(QStringLiteral("The program was edited since the segments were found: "
                                      "Re-sync Segments to bring them up to date."));
     }
+}
+
+namespace {
+
+// The one local file a drag carries, or empty.
+QString DroppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile()) {
+        return {};
+    }
+    return data->urls().front().toLocalFile();
+}
+
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!RunActive_ && !DroppedFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString fileName = DroppedFile(event->mimeData());
+    if (RunActive_ || fileName.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    LoadFile(fileName);
 }

@@ -1,0 +1,34 @@
+// Closing TForm1: never throws a run or its output away unasked, and never cuts a save short.
+
+#include <QCloseEvent>
+
+#include "ui/BackgroundTask.h"
+#include "ui/MainWindow.h"
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (RunGoingOn_) {
+        const int answer = Prompts_->Choose(
+            this, QStringLiteral("A warp run is going on. Abort it and close Velmora?"),
+            {QStringLiteral("Abort and Close"), QStringLiteral("Keep Running")});
+        if (answer != 0 || !RunGoingOn_) {
+            event->ignore();
+            return;
+        }
+        Closing_ = true;
+        AbortCtlClick();
+    }
+    // A load, a scan or a save ends by itself; a save is never cut short, so no file is lost.
+    Closing_ = Closing_ || RunActive_;
+    WaitForBackgroundWork();
+    Closing_ = false;
+    if (OutputUnsaved_) {
+        const int answer = Prompts_->Choose(
+            this, QStringLiteral("The warped program was never saved. Close Velmora without saving it?"),
+            {QStringLiteral("Close Without Saving"), QStringLiteral("Cancel")});
+        if (answer != 0) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
+}
