@@ -394,7 +394,8 @@ void TForm1::SetRunActive(bool active) {
     AbortRunCtl->setEnabled(active && RunGoingOn_);
     // The views stay scrollable while the work goes on, but the source is not to change under it.
     SourceGCodeCtl->SetReadOnly(active);
-    RunProgressCtl->setValue(0);
+    // Until the work says how far it is (reading a file does not), the bar only shows it is busy.
+    RunProgressCtl->setRange(0, 0);
     RunProgressCtl->setVisible(active);
     if (active) {
         QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -407,6 +408,7 @@ void TForm1::ShowProgress(double fraction, const QString& status) {
     if (!status.isEmpty()) {
         SetStatusText(status);
     }
+    RunProgressCtl->setRange(0, 1000);
     RunProgressCtl->setValue(static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000.0)));
 }
 

@@ -309,7 +309,9 @@ TEST_F(WarpRunTest, AnAbortedRunIsMarkedCutShortAndNotAutosaved) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window.StatusText().startsWith(QStringLiteral("Pass : ")); }, 20000))
         << window.StatusText().toStdString();
+    // Once the run reports how far it is, the bar shows it.
     EXPECT_TRUE(window.Find<QProgressBar>("RunProgressCtl")->isVisible());
+    EXPECT_EQ(window.Find<QProgressBar>("RunProgressCtl")->maximum(), 1000);
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     std::vector<std::string> enabled;
