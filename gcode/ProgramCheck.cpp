@@ -73,13 +73,19 @@ ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const Seg
     for (const CodeSegment& segment : segments) {
         report.Segments += segment.Valid ? 1 : 0;
     }
-    report.AxesSet = AxesSetByProgram(read);
+    // A stop once asked for holds for the rest of the check, whichever of its two readings sees it.
+    bool stopped = false;
+    const auto stop = [&stopped, &stopRequested] {
+        stopped = stopped || (stopRequested && stopRequested());
+        return stopped;
+    };
+    report.AxesSet = AxesSetByProgram(read, stop);
 
     std::array<ConstructUse, static_cast<std::size_t>(Construct::Count_)> uses;
     ProgramReader reader(report.AxesSet);
     ParsedLine line;
     for (std::size_t k = 0; k < read.size(); ++k) {
-        if (stopRequested && k % kLinesBetweenStopRequests == 0 && stopRequested()) {
+        if (stopped || (k % kLinesBetweenStopRequests == 0 && stop())) {
             report.Stopped = true;
             break;
         }

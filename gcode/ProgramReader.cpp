@@ -612,12 +612,17 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
     return reading;
 }
 
-std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines) {
+std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines,
+                                     const std::function<bool()>& stopRequested) {
+    constexpr std::size_t kLinesBetweenStopRequests = 4096;
     std::array<bool, 3> set{};
     ProgramReader reader({false, false, false});
     ParsedLine line;
-    for (const std::string_view text : lines) {
-        ParseGCodeLine(text, line);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (stopRequested && k % kLinesBetweenStopRequests == 0 && stopRequested()) {
+            break;
+        }
+        ParseGCodeLine(lines[k], line);
         const LineReading reading = reader.Read(line);
         const bool moves = reading.Kind == LineKind::Straight || reading.Kind == LineKind::Arc ||
                            reading.Kind == LineKind::CycleHole || reading.Kind == LineKind::KeptMove;

@@ -14,6 +14,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -106,8 +107,10 @@ class ProgramReader {
 // Which of X, Y and Z the lines set by a move (of any kind) or by G92 and G52; a line that only
 // names an axis as an offset (G10) does not count. A line this reading refuses counts with the
 // axes it names: with every position taken as known, an R arc may be refused that the real
-// reading, from an unknown start, takes as a move.
-std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines);
+// reading, from an unknown start, takes as a move. stopRequested, when set, is asked every few
+// thousand lines; once it answers true the reading ends there and its answer is partial.
+std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines,
+                                     const std::function<bool()>& stopRequested = {});
 
 // The name a check report gives a construct, and what the warp does with it.
 std::string_view ConstructName(Construct construct);
