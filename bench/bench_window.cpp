@@ -145,6 +145,7 @@ void BM_WindowLoadMillionLines(benchmark::State& state) {
         state.counters["painted_ms"] = static_cast<double>(paintedMs);
         state.counters["scanned_ms"] = static_cast<double>(clock.elapsed());
         state.counters["longest_stall_ms"] = static_cast<double>(stalls.LongestMs());
+        state.counters["window_MB"] = ResidentBytes() / 1e6;
         if (paintedMs > 1000 || stalls.LongestMs() > 100) {
             state.SkipWithError("loading missed its goal (shown within 1 s, no stall over 100 ms)");
         }
