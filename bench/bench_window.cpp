@@ -120,9 +120,12 @@ struct Window {
     bool Exposed = false;
 };
 
-void Load(Window& window, const QString& fileName) {
-    window.Form.LoadFile(fileName);
+// The circles, every segment ticked, steps of 0.001: ready for a ten-million-line run.
+void LoadCirclesAtFinestAccuracy(Window& window, const QString& circles) {
+    window.Form.LoadFile(circles);
     WaitFor([&] { return !window.Form.RunActive(); });
+    window.Form.findChild<TKvFloatSpinEdit*>(QStringLiteral("AccuracyCtl"))->setValue(0.001f);
+    window.Form.SelectAllSegmentsCtlClick();
 }
 
 void BM_WindowLoadMillionLines(benchmark::State& state) {
@@ -158,9 +161,7 @@ void BM_WindowRunTenMillionLineOutput(benchmark::State& state) {
     const QString program = CirclesProgram(folder);
     for (auto _ : state) {
         Window window;
-        Load(window, program);
-        window.Form.findChild<TKvFloatSpinEdit*>(QStringLiteral("AccuracyCtl"))->setValue(0.001f);
-        window.Form.SelectAllSegmentsCtlClick();
+        LoadCirclesAtFinestAccuracy(window, program);
         auto* output = window.Form.findChild<ProgramTextView*>(QStringLiteral("WarpedZCtl"));
         const double before = ResidentBytes();
         StallMeter stalls;
@@ -196,9 +197,7 @@ void BM_WindowAbortAnswer(benchmark::State& state) {
     const QString program = CirclesProgram(folder);
     for (auto _ : state) {
         Window window;
-        Load(window, program);
-        window.Form.findChild<TKvFloatSpinEdit*>(QStringLiteral("AccuracyCtl"))->setValue(0.001f);
-        window.Form.SelectAllSegmentsCtlClick();
+        LoadCirclesAtFinestAccuracy(window, program);
         window.Form.TestWarp1CtlClick();
         // Well into the run, as a user who sees a mistake in the settings.
         QTest::qWait(500);

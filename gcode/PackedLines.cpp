@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gcode/AtomicFileWriter.h"
+#include "gcode/ProgramFile.h"
 
 namespace velmora {
 
@@ -14,23 +14,12 @@ PackedLines PackedLines::FromText(std::string text) {
         return packed;
     }
     packed.Starts_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 2);
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
+    ForEachLine(bytes, [&packed](std::size_t start, std::size_t length) {
         packed.Starts_.push_back(start);
-        packed.NoteLength(i - start);
-        i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
-        start = i;
-    }
-    if (start < bytes.size()) {
+        packed.NoteLength(length);
+    });
+    if (bytes.back() != '\r' && bytes.back() != '\n') {
         // The last line has no break: it gets one, so that every line ends the same way.
-        packed.Starts_.push_back(start);
-        packed.NoteLength(bytes.size() - start);
         packed.Bytes_ += "\r\n";
     }
     packed.Starts_.push_back(packed.Bytes_.size());
@@ -62,16 +51,7 @@ void PackedLines::NoteLength(std::size_t length) {
 
 void WritePackedProgramFile(const std::string& fileName, const PackedLines& lines,
                             const std::function<void(double)>& progress) {
-    constexpr std::size_t kLinesBetweenReports = 1 << 16;
-    AtomicFileWriter writer(fileName);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (progress && i % kLinesBetweenReports == 0) {
-            progress(static_cast<double>(i) / static_cast<double>(lines.size()));
-        }
-        writer.Write(lines[i]);
-        writer.Write("\r\n");
-    }
-    writer.Commit();
+    WriteProgramLines(fileName, lines.size(), [&lines](std::size_t i) { return lines[i]; }, progress);
 }
 
 }  // namespace velmora

@@ -19,20 +19,7 @@ struct FileCloser {
 
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.emplace_back(text.substr(start, i - start));
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-            start = i + 1;
-        }
-    }
-    if (start < text.size()) {
-        lines.emplace_back(text.substr(start));
-    }
+    ForEachLine(text, [&](std::size_t start, std::size_t length) { lines.emplace_back(text.substr(start, length)); });
     return lines;
 }
 
@@ -67,9 +54,19 @@ void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
 }
 
 void WriteProgramFile(const std::string& fileName, const std::vector<std::string>& lines) {
+    WriteProgramLines(fileName, lines.size(), [&lines](std::size_t i) { return std::string_view(lines[i]); });
+}
+
+void WriteProgramLines(const std::string& fileName, std::size_t count,
+                       const std::function<std::string_view(std::size_t)>& line,
+                       const std::function<void(double)>& progress) {
+    constexpr std::size_t kLinesBetweenReports = 1 << 16;
     AtomicFileWriter writer(fileName);
-    for (const std::string& line : lines) {
-        writer.Write(line);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (progress && i % kLinesBetweenReports == 0) {
+            progress(static_cast<double>(i) / static_cast<double>(count));
+        }
+        writer.Write(line(i));
         writer.Write("\r\n");
     }
     writer.Commit();

@@ -7,6 +7,8 @@
 // failed write never leaves a truncated or half-written file behind. Failures throw FileError
 // with one sentence that names the file and the reason.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,26 @@
 #include "gcode/FileError.h"
 
 namespace velmora {
+
+// Calls onLine(start, length) for each line of text, in order: CR LF, a lone LF and a lone CR all
+// end a line, and a break at the very end starts no line.
+template <typename OnLine>
+void ForEachLine(std::string_view text, OnLine&& onLine) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            onLine(start, i - start);
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    if (start < text.size()) {
+        onLine(start, text.size() - start);
+    }
+}
 
 std::vector<std::string> SplitLines(std::string_view text);
 
@@ -25,6 +47,11 @@ std::vector<std::string> ReadProgramFile(const std::string& fileName);
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
 // Writes each line followed by CR LF, atomically.
 void WriteProgramFile(const std::string& fileName, const std::vector<std::string>& lines);
+// Writes count lines, line(i) each followed by CR LF, atomically. progress, when set, is told the
+// fraction written now and then.
+void WriteProgramLines(const std::string& fileName, std::size_t count,
+                       const std::function<std::string_view(std::size_t)>& line,
+                       const std::function<void(double)>& progress = {});
 
 // The comment line put in front of a loaded program: "( G-code loaded from : <name> )", with the
 // name's parentheses shown as [ ] and its control characters as ?, so it cannot end the comment.

@@ -85,6 +85,7 @@ TForm1::TForm1(std::unique_ptr<UserPrompts> prompts, std::vector<std::string> ar
     resize(1005, 713);
     move(0, 0);
     FormCreate();
+    UpdateSaveCommands();
 }
 
 TForm1::~TForm1() {
@@ -185,8 +186,6 @@ QWidget* TForm1::BuildViewerPage() {
     WarpedZCtl->SetReadOnly(true);
     SaveWarpedGCodeCtl =
         MakeButton(TabSheet1, "SaveWarpedGCodeCtl", QStringLiteral("&Save Warped G Code ..."), 138);
-    // Nothing to save until a run has made an output.
-    SaveWarpedGCodeCtl->setEnabled(false);
 
     auto* sourceHead = new QHBoxLayout();
     sourceHead->addWidget(LoadSourceCtl);
@@ -388,9 +387,7 @@ void TForm1::SetRunActive(bool active) {
         command->setEnabled(!active);
     }
     RecentMenuCtl->setEnabled(!active && !Recent_.Files().isEmpty());
-    const bool canSave = !active && WarpedZCtl->Packed() != nullptr;
-    SaveWarpedGCodeCtl->setEnabled(canSave);
-    SaveCtl->setEnabled(canSave);
+    UpdateSaveCommands();
     AbortRunCtl->setEnabled(active && RunGoingOn_);
     // The views stay scrollable while the work goes on, but the source is not to change under it.
     SourceGCodeCtl->SetReadOnly(active);
@@ -412,10 +409,21 @@ void TForm1::ShowProgress(double fraction, const QString& status) {
     RunProgressCtl->setValue(static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000.0)));
 }
 
-void TForm1::SetOutputShown(bool shown, bool unsaved) {
-    OutputUnsaved_ = shown && unsaved;
-    SaveWarpedGCodeCtl->setEnabled(shown && !RunActive_);
-    SaveCtl->setEnabled(shown && !RunActive_);
+void TForm1::ShowOutput(std::shared_ptr<const velmora::PackedLines> output, bool unsaved) {
+    OutputUnsaved_ = output != nullptr && unsaved;
+    if (output != nullptr) {
+        WarpedZCtl->SetPackedLines(std::move(output));
+    } else {
+        WarpedZCtl->SetLines({});
+    }
+    UpdateSaveCommands();
+}
+
+void TForm1::UpdateSaveCommands() {
+    // Nothing to save until a run has made an output: the view's first text is no program.
+    const bool canSave = !RunActive_ && WarpedZCtl->Packed() != nullptr;
+    SaveWarpedGCodeCtl->setEnabled(canSave);
+    SaveCtl->setEnabled(canSave);
 }
 
 void TForm1::WaitForBackgroundWork() {

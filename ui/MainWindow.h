@@ -114,8 +114,13 @@ class TForm1 : public QMainWindow {
     // Disables every command but Abort while background work goes on, and back.
     void SetRunActive(bool active);
     void ShowProgress(double fraction, const QString& status);
-    // The output view holds a run's output: Save is possible and closing asks until it is saved.
-    void SetOutputShown(bool shown, bool unsaved);
+    // Shows a run's output in the output view, or empties the view (null). Closing asks while an
+    // output is unsaved.
+    void ShowOutput(std::shared_ptr<const velmora::PackedLines> output, bool unsaved);
+    // Save is possible while the output view holds a run's output and no work goes on.
+    void UpdateSaveCommands();
+    // A count as the window shows it: digits only, whatever the locale.
+    static QString CountText(std::size_t count);
     // A file failure: its message in the error report.
     void ReportError(const std::string& message);
 

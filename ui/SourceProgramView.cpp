@@ -29,12 +29,6 @@ QString FileNameText(const std::string& fileName) {
     return QFile::decodeName(QByteArray::fromStdString(fileName));
 }
 
-QString CountText(std::size_t count) {
-    std::string text;
-    velmora::AppendInt(text, static_cast<std::int64_t>(count));
-    return Latin1Text(text);
-}
-
 }  // namespace
 
 void TForm1::LoadSourceCtlClick() {
@@ -56,9 +50,8 @@ void TForm1::LoadFile(const QString& chosen) {
     SetStatusText(QStringLiteral("Loading OpenDialog1.Filename"));
     SourceGCodeCtl->SetLines({});
     SrcLineCountCtl->setText(QStringLiteral("-"));
-    WarpedZCtl->SetLines({});
+    ShowOutput(nullptr, false);
     WarpedLineCountCtl->setText(QStringLiteral("-"));
-    SetOutputShown(false, false);
     toolpathListCtl->clear();
     Segments_.clear();
     Check_ = {};
@@ -124,7 +117,7 @@ void TForm1::SaveWarpedGCodeCtlClick() {
                 return;
             }
             AutosavePath_ = chosen;
-            SetOutputShown(true, false);
+            OutputUnsaved_ = false;
             ShowFileNames();
         });
 }
@@ -132,6 +125,12 @@ void TForm1::SaveWarpedGCodeCtlClick() {
 void TForm1::ShowFileNames() {
     setWindowTitle(QStringLiteral("Loaded from ") + SourceFileName_ + QStringLiteral(", Save will be to ") +
                    AutosavePath_);
+}
+
+QString TForm1::CountText(std::size_t count) {
+    std::string text;
+    velmora::AppendInt(text, static_cast<std::int64_t>(count));
+    return Latin1Text(text);
 }
 
 void TForm1::ShowSourceLineCount() {

@@ -86,9 +86,8 @@ void TForm1::StartRun(std::vector<bool> selected) {
     WarpDefBox->StoreModelParameters();
     Engine_.Settings = velmora::RunSettings::FromFields(AccuracyCtl->Value(), WarpThresholdCtl->Value(),
                                                        PassesCtl->Value(), SkewCtl->Value(), VerboseCtl->isChecked());
-    WarpedZCtl->SetLines({});
+    ShowOutput(nullptr, false);
     WarpedLineCountCtl->setText(QStringLiteral("-"));
-    SetOutputShown(false, false);
 
     const std::string tempPath = QFile::encodeName(TempOutputPath_).toStdString();
     const std::optional<std::string> autosavePath =
@@ -158,13 +157,10 @@ void TForm1::StartRun(std::vector<bool> selected) {
                 return;
             }
             SetStatusText(QStringLiteral("Transferring Processed G-Code to display panel"));
-            WarpedZCtl->SetPackedLines(outcome->Output);
+            ShowOutput(outcome->Output, !outcome->Autosaved);
             SetStatusText(QStringLiteral("Processed G-Code has been loaded"));
-            std::string count;
-            velmora::AppendInt(count, static_cast<std::int64_t>(WarpedZCtl->LineCount()));
-            WarpedLineCountCtl->setText(Latin1Text(count) + QStringLiteral(" lines created") +
+            WarpedLineCountCtl->setText(CountText(WarpedZCtl->LineCount()) + QStringLiteral(" lines created") +
                                         (result.Aborted ? QStringLiteral(" (aborted)") : QString()));
-            SetOutputShown(true, !outcome->Autosaved);
             SetStatusText(result.Aborted ? QStringLiteral("Code generation manually aborted")
                                          : QStringLiteral("Warping done"));
             if (Closing_) {

@@ -25,7 +25,6 @@ void TForm1::BuildMenus() {
     RecentMenuCtl = file->addMenu(QStringLiteral("Open &Recent"));
     RecentMenuCtl->setObjectName(QStringLiteral("RecentMenuCtl"));
     SaveCtl = addCommand(file, "SaveCtl", QStringLiteral("&Save Warped G Code ..."), QKeySequence::Save);
-    SaveCtl->setEnabled(false);
     file->addSeparator();
     QuitCtl = addCommand(file, "QuitCtl", QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
