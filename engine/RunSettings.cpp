@@ -25,4 +25,12 @@ bool RunSettings::SkewActive() const { return std::fabs(SkewAngle) > 0.0005L; }
 
 bool RunSettings::MultiPass() const { return Passes > 1.01L; }
 
+int RunSettings::RoughingPasses() const {
+    return static_cast<int>(std::trunc(Passes));
+}
+
+bool RunSettings::FinishingPassDue() const {
+    return Passes - std::trunc(Passes) > 0.005L;
+}
+
 }  // namespace velmora

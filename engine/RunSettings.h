@@ -23,6 +23,10 @@ struct RunSettings {
     bool SkewActive() const;
     // A passes line and roughing-pass comments appear only for more than one pass.
     bool MultiPass() const;
+    // The whole number of roughing passes (1 to 100), and whether a finishing pass follows them
+    // (the passes have a fraction).
+    int RoughingPasses() const;
+    bool FinishingPassDue() const;
 };
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 
 #include "engine/ArcInterpolator.h"
 #include "engine/LinearInterpolator.h"
+#include "engine/PassReplay.h"
 #include "engine/RunHeader.h"
 #include "engine/Skew.h"
 #include "gcode/LineCodec.h"
@@ -85,6 +86,17 @@ class WarpRun {
         if (!Result_.Check.CanWarp()) {
             return std::move(Result_);
         }
+        // Passes replay segments from where the last pass ended: what cannot be replayed soundly
+        // is refused here too, before anything is written.
+        if (std::optional<ProgramRefusal> refusal =
+                CheckPassReplay(SourceLines_, Segments_, Result_.Check.AxesSet, Settings_, stopRequested)) {
+            Result_.Check.Refusal = std::move(refusal);
+            return std::move(Result_);
+        }
+        if (stopRequested && stopRequested()) {
+            Result_.Aborted = true;
+            return std::move(Result_);
+        }
         Reader_.emplace(Result_.Check.AxesSet);
         // A stop is also asked for at every piece handed to the sink, so that one line cut into
         // millions of steps cannot hold an abort off: the run ends after the last whole line.
@@ -122,12 +134,10 @@ class WarpRun {
     }
 
   private:
-    int RoughingPasses() const { return static_cast<int>(std::trunc(Settings_.Passes)); }
-    bool FinishingPassDue() const { return Settings_.Passes - std::trunc(Settings_.Passes) > 0.005L; }
 
     // An estimate of the source lines the run reads, for the progress fraction.
     double CountLinesToRead() const {
-        const int passes = RoughingPasses() + (FinishingPassDue() ? 1 : 0);
+        const int passes = Settings_.RoughingPasses() + (Settings_.FinishingPassDue() ? 1 : 0);
         double lines = 0.0;
         for (const CodeSegment& segment : Segments_) {
             if (segment.Valid && segment.LastLine >= segment.FirstLine) {
@@ -145,10 +155,14 @@ class WarpRun {
     }
 
     void RunSegmentPasses(std::size_t number) {
-        bool finishingPassDue = FinishingPassDue();
+        bool finishingPassDue = Settings_.FinishingPassDue();
         EmitComment("( *** New Segment Start ********* )");
-        const int roughingPasses = RoughingPasses();
+        const int roughingPasses = Settings_.RoughingPasses();
+        const ModalState segmentModes = Reader_->State();
         for (PassIndex_ = 1; PassIndex_ <= roughingPasses; ++PassIndex_) {
+            if (PassIndex_ > 1) {
+                ResumeSegmentModes(segmentModes);
+            }
             PassScale_ = PassIndex_ / Settings_.Passes;
             if (Settings_.VerboseComments && MultiPass_) {
                 std::string comment = "( Roughing Pass ";
@@ -174,8 +188,39 @@ class WarpRun {
             PassIndex_ = roughingPasses + 1;
             PassScale_ = 1.0L;
             EmitComment("( Finishing Pass )");
+            ResumeSegmentModes(segmentModes);
             WarpSegment(number);
         }
+    }
+
+    // A later pass reads the segment with the modes it started with, from where the last pass
+    // ended. The machine running the output has the modes the last pass left it in: those that
+    // differ are set back on a line of their own (the motion mode is written on the moves that
+    // need it, as always).
+    void ResumeSegmentModes(const ModalState& modes) {
+        const ModalState& now = Reader_->State();
+        std::string words;
+        auto add = [&words](std::string_view word) {
+            words += words.empty() ? "" : " ";
+            words += word;
+        };
+        if (now.Incremental != modes.Incremental) {
+            add(modes.Incremental ? "G91" : "G90");
+        }
+        if (now.Plane != modes.Plane) {
+            add(modes.Plane == ArcPlane::XY ? "G17" : modes.Plane == ArcPlane::ZX ? "G18" : "G19");
+        }
+        if (now.AbsoluteArcCentre != modes.AbsoluteArcCentre) {
+            add(modes.AbsoluteArcCentre ? "G90.1" : "G91.1");
+        }
+        if (now.RetractToR != modes.RetractToR) {
+            add(modes.RetractToR ? "G99" : "G98");
+        }
+        if (!words.empty()) {
+            EmitComment("( The segment's modes set again for this pass )");
+            Emit(words);
+        }
+        Reader_->ResumeWithModes(modes);
     }
 
     std::string_view SourceLine(std::int32_t index) const {

@@ -256,6 +256,14 @@ ProgramReader::ProgramReader(const std::array<bool, 3>& axesSet) : AxesSet_(axes
     }
 }
 
+void ProgramReader::ResumeWithModes(const ModalState& modes) {
+    const AxisPosition position = State_.Position;
+    const LengthUnits units = State_.Units;  // set once for the whole program
+    State_ = modes;
+    State_.Position = position;
+    State_.Units = units;
+}
+
 LineReading ProgramReader::Read(const ParsedLine& line) {
     LineReading reading;
     reading.Start = State_.Position;
@@ -382,6 +390,7 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
                     // Naming the system already in use changes nothing.
                     if (code != State_.CoordinateSystem) {
                         madeUnknown = {true, true, true};
+                        reading.ChangesOrigin = true;
                     }
                     State_.CoordinateSystem = code;
                     Note(reading, Construct::WorkCoordinateSystem);
@@ -396,6 +405,7 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
                     const int system = code * 1000 + static_cast<int>(*number);
                     if (system != State_.CoordinateSystem) {
                         madeUnknown = {true, true, true};
+                        reading.ChangesOrigin = true;
                     }
                     State_.CoordinateSystem = system;
                     Note(reading, Construct::WorkCoordinateSystem);
@@ -405,6 +415,7 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
                 case 920:
                 case 520:
                     reading.SetsPosition = code != 100;
+                    reading.ChangesOrigin = true;
                     machineMove = true;
                     Note(reading, Construct::OffsetSetting);
                     for (int a = 0; a < 3; ++a) {
@@ -414,6 +425,7 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
                 case 921:
                 case 922:
                 case 923:
+                    reading.ChangesOrigin = true;
                     machineMove = true;
                     Note(reading, Construct::OffsetSetting);
                     madeUnknown = {true, true, true};
@@ -440,9 +452,11 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
         if (words.ToolChange) {
             // The new tool's length is not known until the program says it (G43): Z is unknown.
             madeUnknown[kAxisZ] = true;
+            reading.ChangesOrigin = true;
         }
         if (toolLength) {
             madeUnknown[kAxisZ] = true;  // the controlled point moves along the tool
+            reading.ChangesOrigin = true;
             if (anyAxis) {
                 machineMove = true;
                 for (int a = 0; a < 3; ++a) {

@@ -49,6 +49,9 @@ struct LineReading {
     std::array<bool, 3> TargetKnown{};
     std::array<bool, 3> Named{};  // the line has a word for this axis
     bool SetsPosition = false;    // G92 or G52: the named axes are given new coordinates
+    // G10, G92, G52, another work coordinate system, a tool length or a tool change (M6): the same
+    // coordinates mean another place afterwards, so the line cannot be replayed from elsewhere.
+    bool ChangesOrigin = false;
 
     // Arcs: the plane, the sweep and the centre (absolute, in X, Y, Z).
     ArcPlane Plane = ArcPlane::XY;
@@ -74,6 +77,12 @@ class ProgramReader {
     LineReading Read(const ParsedLine& line);
 
     const ModalState& State() const { return State_; }
+
+    // Goes on with every mode of `modes` (motion, plane, distances, work coordinates, canned-cycle
+    // values) but with the position where the reader stands now, and the units it has (they cannot
+    // change once a move is made): a later pass over a segment starts with the modes the segment
+    // started with, from where the last pass ended.
+    void ResumeWithModes(const ModalState& modes);
 
   private:
     std::array<bool, 3> AxesSet_;

@@ -88,7 +88,7 @@ const FollowCase kCases[] = {
                                   {"Y Radius", 46.0L},
                                   {"dZ", 3.0L}});
      },
-     0.25f, 0.5f, 2.5f, 5.0f, 1, true},
+     0.25f, 0.5f, 1.0f, 5.0f, 1, true},  // a tool change in a segment: one pass
     {"engrave", "engrave.ngc", nullptr,
      [](ModelRegistry& r) {
          test::PrepareNamedModel(r, "Plane 1",
@@ -105,7 +105,7 @@ const FollowCase kCases[] = {
                                   {"Border Width", 10.0L},
                                   {"dZ", 3.0L}});
      },
-     0.5f, 0.0f, 2.5f, 0.0f, 2, true},
+     0.5f, 0.0f, 1.0f, 0.0f, 2, true},  // work offsets set inside segments: one pass
     {"text", "text.ngc", nullptr,
      [](ModelRegistry& r) {
          test::PrepareNamedModel(r, "Elliptical Dome",
@@ -173,6 +173,7 @@ const FollowCase kCases[] = {
      "X25\n"
      "Y20 Z-3\n"
      "(spot facing)\n"
+     "G0 Z5\n"
      "G99 G82 X5 Y5 Z-1 R0.5 P0.2\n"
      "X-5\n"
      "G80\n"
@@ -216,7 +217,7 @@ const FollowCase kCases[] = {
      "X15 Y10\n"
      "G2 X25 Y10 I5 J0\n"
      "G0 Z5\n",
-     SmallDome, 0.1f, 0.0f, 2.5f, 0.0f, 1, true},
+     SmallDome, 0.1f, 0.0f, 1.0f, 0.0f, 1, true},  // passes could not replay that first move
 };
 
 void PrintTo(const FollowCase& c, std::ostream* out) {

@@ -100,7 +100,8 @@ TEST_F(WarpRunTest, PassesGiveRoughingScalesAndAFinishingPass) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.passes);
         Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, c.passes, 0.0f, true);
-        const auto output = Run("(Cut)\nG1 Z-1");
+        // Each later pass starts where the last one ended, down in the cut: it rises straight up.
+        const auto output = Run("(Cut)\nG0 Z1\nG1 Z-1");
         EXPECT_EQ(Matching(output, "( Passes").size(), c.passesLine ? 1u : 0u);
         if (c.passesLine) {
             EXPECT_THAT(Matching(output, "( Passes"), ElementsAre(c.passesLine));
@@ -123,7 +124,7 @@ TEST_F(WarpRunTest, PassesJustAboveOneAddOnlyAFinishingPass) {
         SCOPED_TRACE(static_cast<double>(c.passes));
         Engine.Settings.VerboseComments = true;
         Engine.Settings.Passes = c.passes;
-        const auto output = Run("(Cut)\nG1 Z-1");
+        const auto output = Run("(Cut)\nG0 Z1\nG1 Z-1");
         EXPECT_TRUE(Matching(output, "( Passes").empty());
         EXPECT_TRUE(Matching(output, "Roughing").empty());
         EXPECT_EQ(Matching(output, "( Finishing Pass )").size(), c.finishing);
@@ -133,18 +134,19 @@ TEST_F(WarpRunTest, PassesJustAboveOneAddOnlyAFinishingPass) {
 
 TEST_F(WarpRunTest, SegmentWithNothingAtTheThresholdIsWrittenOnce) {
     Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, 3.0f, 0.0f, true);
-    const auto output = Run("(Up high)\nG0 X0 Z5\nG0 X1\n(Down)\nG1 Z-1");
+    const auto output = Run("(Up high)\nG0 X0 Z5\nG0 X1\n(Down)\nG0 Z1\nG1 Z-1");
     EXPECT_EQ(Matching(output, " (Up high)").size(), 1u);
     EXPECT_EQ(Matching(output, " (Down)").size(), 3u);
     EXPECT_THAT(Matching(output, "NotWarped"),
                 ElementsAre("( G0 X0 Z5 in 1 steps <Start Position Unknown : NotWarped> )",
-                            "( G0 X1 in 1 steps <Z Over Warp Threshold : NotWarped> )"));
+                            "( G0 X1 in 1 steps <Z Over Warp Threshold : NotWarped> )",
+                            "( G0 Z1 in 1 steps <Z Over Warp Threshold : NotWarped> )"));
     EXPECT_EQ(Matching(output, "Roughing Pass 2").size(), 1u);  // the second segment's only
 }
 
 TEST_F(WarpRunTest, UntickedSegmentIsCutButNotWarpedInEveryPass) {
     Engine.Settings = RunSettings::FromFields(0.01f, 0.0f, 3.0f, 0.0f, false);
-    const auto output = Run("(A)\nG1 Z-1\n(B)\nG1 Z-1", {false, true});
+    const auto output = Run("(A)\nG0 Z1\nG1 Z-1\n(B)\nG0 Z1\nG1 Z-1", {false, true});
     EXPECT_EQ(Matching(output, "G1Z-1.0000").size(), 3u);  // segment A, unwarped, three times
     EXPECT_EQ(Matching(output, "G1Z-2.0000").size(), 1u);  // segment B's last pass
 }
@@ -322,7 +324,7 @@ TEST_F(WarpRunTest, ASinkGetsTheOutputInPieces) {
 }
 
 TEST_F(WarpRunTest, ProgressComesEvery999LinesAndCanAbort) {
-    std::string program = "(Long)\nG1 Z-1\n";
+    std::string program = "(Long)\nG0 Z1\nG1 Z-1\n";
     for (int i = 0; i < 3000; ++i) {
         program += "G1 X" + std::to_string(i % 2) + "\n";
     }
@@ -354,7 +356,7 @@ TEST_F(WarpRunTest, ProgressComesEvery999LinesAndCanAbort) {
 // A stop asked for while the program is still being checked ends the run as aborted before any
 // output, and a check that was stopped is not a check that passed.
 TEST_F(WarpRunTest, StopDuringTheCheckAbortsBeforeAnyOutput) {
-    std::string program = "(Long)\nG1 Z-1\n";
+    std::string program = "(Long)\nG0 Z1\nG1 Z-1\n";
     for (int i = 0; i < 10000; ++i) {
         program += "G1 X" + std::to_string(i % 2) + "\n";
     }

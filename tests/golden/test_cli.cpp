@@ -30,7 +30,7 @@ test::ProcessResult Cli(const std::vector<std::string>& arguments, const std::st
 
 class CliTest : public ::testing::Test {
   protected:
-    void SetUp() override { WriteFileAtomically(Program, "(Cut)\r\nG1 Z-1 F100\r\nG1 X3 Y4\r\n"); }
+    void SetUp() override { WriteFileAtomically(Program, "(Cut)\r\nG0 Z1\r\nG1 Z-1 F100\r\nG1 X3 Y4\r\nG0 Z1\r\n"); }
     std::vector<std::string> Warp(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"warp", Program});
         const auto result = Cli(arguments);
@@ -368,6 +368,24 @@ TEST_F(CliTest, VersionIsTheProjectsVersion) {
     EXPECT_THAT(Cli({"--help"}).Out, HasSubstr("--version"));
 }
 
+// Passes replay a segment from where the last one ended: a segment whose first move would then
+// cross the part, or that changes tools, is refused with the line named, and nothing is written.
+TEST(CliRealProgramsTest, PassesThatCannotBeReplayedAreRefused) {
+    struct Case {
+        const char* file;
+        const char* line;
+    };
+    for (const Case c : {Case{"vcarve.ngc", "line 7 (G0 X0 Y0 Z0): pass 2 over segment 5"},
+                         Case{"bear.nc", "line 1 (T1M6): passes replay segment 1"}}) {
+        SCOPED_TRACE(c.file);
+        const auto result =
+            Cli({"warp", std::string(VELMORA_PROGRAMS_DIR) + "/" + c.file, "--model", "Plane 1", "--passes", "2"});
+        EXPECT_EQ(result.ExitStatus, 3);
+        EXPECT_THAT(result.Err, HasSubstr(c.line));
+        EXPECT_TRUE(result.Out.empty());
+    }
+}
+
 // Real programs from other people's CAM tools, each with settings that exercise it.
 TEST(CliRealProgramsTest, WarpsEveryProgramWithoutAComplaint) {
     struct Case {
@@ -375,9 +393,9 @@ TEST(CliRealProgramsTest, WarpsEveryProgramWithoutAComplaint) {
         std::vector<std::string> arguments;
     };
     const Case cases[] = {
-        {"bear.nc", {"--model", "Plane 1", "--passes", "2.5"}},
+        {"bear.nc", {"--model", "Plane 1"}},
         {"flower_mold.nc", {"--model", "Elliptical Frame", "--accuracy", "0.05", "--threshold", "0.1"}},
-        {"vcarve.ngc", {"--model", "Rectangular Edgeover", "--param", "Half Width in X=2", "--passes", "2"}},
+        {"vcarve.ngc", {"--model", "Rectangular Edgeover", "--param", "Half Width in X=2"}},
         {"la_peinture.gc",
          {"--model", "Scale & Shift", "--param", "Z Scale factor=1.5", "--accuracy", "0.5"}},
         {"wave.gcode", {"--model", "Elliptical Dome", "--param", "X Radius=50", "--param", "Y Radius=50"}},
