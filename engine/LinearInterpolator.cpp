@@ -22,6 +22,7 @@ int WarpLinearMove(StepBuffers& buffers, const InterpolationContext& context, bo
         buffers.StepX[1] = targetX;
         buffers.StepY[1] = targetY;
         buffers.StepZ[1] = warped ? model.EvaluateModel(targetX, targetY, targetZ) * passScale : targetZ;
+        buffers.StepWarped[1] = warped;
         return 1;
     }
 
@@ -57,7 +58,8 @@ int WarpLinearMove(StepBuffers& buffers, const InterpolationContext& context, bo
         const long double d = j * s;
         // A step that is not warped stays on the programmed line: a ramp is still a ramp (the
         // tool must not plunge or climb to the target's depth at the first step).
-        const long double stepZ = warped ? model.EvaluateModel(x, y, z) * passScale : (j == steps ? targetZ : z);
+        const long double stepZ =
+            warped ? model.EvaluateModel(x, y, z) * passScale : (j == steps ? targetZ : z);
         if (j >= 2) {
             const long double slopeA = (stepZ - buffers.StepZ[k]) / (d - buffers.StepDist[k]);
             const long double slopeB = (stepZ - buffers.StepZ[k - 1]) / (d - buffers.StepDist[k - 1]);
@@ -71,6 +73,7 @@ int WarpLinearMove(StepBuffers& buffers, const InterpolationContext& context, bo
         buffers.StepY[k] = y;
         buffers.StepZ[k] = stepZ;
         buffers.StepDist[k] = d;
+        buffers.StepWarped[k] = warped;
     }
     // 8. The last step is always kept, so step k is the end of the move.
     return k;
