@@ -6,10 +6,8 @@
 
 #include "cli/CliError.h"
 #include "cli/ModelChoice.h"
-#include "cli/NumberOption.h"
 #include "cli/ProgramInput.h"
 #include "cli/SegmentChoice.h"
-#include "engine/SettingFields.h"
 #include "engine/WarpEngine.h"
 #include "gcode/AtomicFileWriter.h"
 #include "gcode/ProgramCheck.h"
@@ -31,10 +29,7 @@ int RunWarp(const WarpOptions& options) {
     if (options.OutputGiven && options.Output.empty()) {
         throw CliError("--output: the file name is empty.");
     }
-    const float accuracy = FieldNumberOption("--accuracy", options.Accuracy, kAccuracyField.Rules);
-    const float threshold = FieldNumberOption("--threshold", options.Threshold, kThresholdField.Rules);
-    const float passes = FieldNumberOption("--passes", options.Passes, kPassesField.Rules);
-    const float skew = FieldNumberOption("--skew", options.Skew, kSkewField.Rules);
+    const RunSettings settings = ReadRunSettings(options.Run, options.Verbose);
     const SegmentChoice segmentChoice(options.Segments);
     ModelRegistry registry;
     PrepareChosenModel(registry, options.Model, options.Params, ParamPrecision::AsField);
@@ -51,7 +46,7 @@ int RunWarp(const WarpOptions& options) {
     // The output goes out as the run makes it, so that memory stays flat however long it grows.
     std::optional<AtomicFileWriter> file;
     WarpEngine engine;
-    engine.Settings = RunSettings::FromFields(accuracy, threshold, passes, skew, options.Verbose);
+    engine.Settings = settings;
     WarpResult result;
     try {
         if (options.Output.empty()) {
@@ -79,11 +74,16 @@ int RunWarp(const WarpOptions& options) {
             std::fprintf(stderr, "velmora-cli: warning: %s\n", DescribeConstructUse(use).c_str());
         }
     }
+    const std::string clearance = ClearanceWarning(result.Clearance);
+    if (!clearance.empty()) {
+        std::fprintf(stderr, "velmora-cli: warning: %s\n", clearance.c_str());
+    }
     std::string report;
     AppendInt(report, static_cast<std::int64_t>(result.Output.LineCount));
     report += " lines created\nWarped paths have a minimum Z of : ";
     AppendFixed(report, result.MinWarpedZ, 3);
     report += '\n';
+    report += ClearanceSummary(result.Clearance);
     std::fputs(report.c_str(), stderr);
     return 0;
 }

@@ -2,26 +2,26 @@
 // `velmora-cli warp`: loads a program as the window's load does, scans its segments, warps it
 // once and writes the output lines, each ended by CR LF, to a file (atomically) or to standard
 // output, as the run makes them: memory stays flat whatever the output's size. Reports "<n> lines
-// created" and the lowest Z on standard error, after a warning for each construct that is kept or
-// passed through as written.
+// created", the lowest Z, the lowest clearance over the surface and the lowest cut on standard
+// error, after a warning for each construct that is kept or passed through as written and one
+// for the moves that pass below the surface (engine/ClearanceCheck.h).
 // A program the check refuses gives one message naming its line, exit status 3, and no output.
 // Every option is checked before anything is read or written.
 
 #include <string>
 #include <vector>
 
+#include "cli/RunOptions.h"
+
 namespace velmora::cli {
 
 struct WarpOptions {
     std::string Input;
-    std::string Output;  // empty: standard output
+    std::string Output;        // empty: standard output
     bool OutputGiven = false;  // -o was given: its name must not be empty
     std::string Model = "Elliptical Dome";
     std::vector<std::string> Params;
-    std::string Accuracy = "0.01";
-    std::string Threshold = "0";
-    std::string Passes = "1";
-    std::string Skew = "0";
+    RunOptions Run;
     std::string Segments = "all";
     bool Verbose = true;
 };

@@ -18,13 +18,24 @@ namespace {
 using velmora::cli::CliError;
 using velmora::cli::kExitUsage;
 
-void AddModelOptions(CLI::App& command, std::string& model, std::vector<std::string>& params) {
-    command.add_option("--model", model, "Model by exact name or slot 0 to 8")->capture_default_str();
+CLI::Option* AddModelOptions(CLI::App& command, std::string& model, std::vector<std::string>& params) {
+    CLI::Option* modelOption =
+        command.add_option("--model", model, "Model by exact name or slot 0 to 8")->capture_default_str();
     command
         .add_option("--param", params,
                     "Set one parameter by its exact label, e.g. --param \"X Radius=2.5\" (repeatable)")
         ->type_name("LABEL=VALUE")
         ->allow_extra_args(false);
+    return modelOption;
+}
+
+// The settings a clearance needs; warp adds the skew.
+void AddRunOptions(CLI::App& command, velmora::cli::RunOptions& run) {
+    command.add_option("--accuracy", run.Accuracy, "X-Y step length, 0.001 to 1")->capture_default_str();
+    command.add_option("--threshold", run.Threshold, "Warp only at or below this Z, -100 to 100")
+        ->capture_default_str();
+    command.add_option("--passes", run.Passes, "Passes, 1 to 100; a fraction adds a finishing pass")
+        ->capture_default_str();
 }
 
 bool IsCommand(CLI::App& app, const std::string& name) {
@@ -51,13 +62,9 @@ int main(int argc, char** argv) {
     CLI::Option* outputOption =
         warpCommand->add_option("-o,--output", warp.Output, "Write here instead of standard output");
     AddModelOptions(*warpCommand, warp.Model, warp.Params);
-    warpCommand->add_option("--accuracy", warp.Accuracy, "X-Y step length, 0.001 to 1")
+    AddRunOptions(*warpCommand, warp.Run);
+    warpCommand->add_option("--skew", warp.Run.Skew, "X-Y skew in degrees CCW, -45 to 45")
         ->capture_default_str();
-    warpCommand->add_option("--threshold", warp.Threshold, "Warp only at or below this Z, -100 to 100")
-        ->capture_default_str();
-    warpCommand->add_option("--passes", warp.Passes, "Passes, 1 to 100; a fraction adds a finishing pass")
-        ->capture_default_str();
-    warpCommand->add_option("--skew", warp.Skew, "X-Y skew in degrees CCW, -45 to 45")->capture_default_str();
     warpCommand->add_option("--segments", warp.Segments, "Segments to warp: all, none or a list like 1,3-5")
         ->capture_default_str();
     bool quiet = false;
@@ -78,10 +85,17 @@ int main(int argc, char** argv) {
 
     CLI::App* modelsCommand = app.add_subcommand("models", "List the models with their parameters");
 
-    std::string checkInput;
+    velmora::cli::CheckOptions check;
     CLI::App* checkCommand = app.add_subcommand(
-        "check", "Report what a program holds and what the warp does with it (exit 3: refused)");
-    checkCommand->add_option("INPUT", checkInput, "The G-code program to check")->required();
+        "check",
+        "Report what a program holds and what the warp does with it (exit 3: refused); with --model, "
+        "warp it in memory and report how the moves left at their depth clear the surface");
+    checkCommand->add_option("INPUT", check.Input, "The G-code program to check")->required();
+    CLI::Option* checkModelOption = AddModelOptions(*checkCommand, check.Model, check.Params);
+    checkModelOption->description(
+        "Warp in memory onto this model (exact name or slot 0 to 8) and report "
+        "the clearance; without it, only the program is read");
+    AddRunOptions(*checkCommand, check.Run);
 
     if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
         std::fprintf(
@@ -116,7 +130,13 @@ int main(int argc, char** argv) {
             return velmora::cli::RunModels();
         }
         if (*checkCommand) {
-            return velmora::cli::RunCheck(checkInput);
+            check.ModelGiven = checkModelOption->count() > 0;
+            for (const char* name : {"--param", "--accuracy", "--threshold", "--passes"}) {
+                if (checkCommand->get_option(name)->count() > 0) {
+                    check.WarpOptionsGiven.emplace_back(name);
+                }
+            }
+            return velmora::cli::RunCheck(check);
         }
     } catch (const CliError& error) {
         std::fprintf(stderr, "velmora-cli: %s\n", error.what());

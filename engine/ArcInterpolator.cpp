@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Threshold.h"
 #include "util/MathConstants.h"
 
 namespace velmora {
@@ -9,28 +10,31 @@ namespace {
 
 enum class Sweep { CounterClockwise, Clockwise };
 
-// wholeTurn: the caller knows that the arc ends where it starts. Otherwise a target at exactly the
-// start's angle is taken as a whole turn.
-int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const InterpolationContext& context,
-            bool selected, const std::array<long double, 3>& start, const std::array<long double, 3>& target,
-            long double offsetU, long double offsetV, bool wholeTurn, long double passScale) {
-    const PlaneAxes axes = AxesOf(plane);
-    const long double lastU = start[axes.U];
-    const long double lastV = start[axes.V];
-    const long double lastW = start[axes.W];
+// Steps 1-4 of the cut: the circle and the sweep. wholeTurn: the caller knows that the arc ends
+// where it starts; otherwise a target at exactly the start's angle is taken as a whole turn.
+ArcPath PathOf(Sweep direction, ArcPlane plane, const std::array<long double, 3>& start,
+               const std::array<long double, 3>& target, long double offsetU, long double offsetV,
+               bool wholeTurn) {
+    ArcPath path;
+    path.Axes = AxesOf(plane);
+    path.Clockwise = direction == Sweep::Clockwise;
+    const long double lastU = start[path.Axes.U];
+    const long double lastV = start[path.Axes.V];
+    path.StartW = start[path.Axes.W];
+    path.EndW = target[path.Axes.W];
 
     // 1-2. The circle: centre from the start's offsets, radius the start's distance from it. The
     //      target's own distance from the centre is never used.
-    const long double radius = std::sqrt(offsetU * offsetU + offsetV * offsetV);
-    const long double centreU = lastU + offsetU;
-    const long double centreV = lastV + offsetV;
+    path.Radius = std::sqrt(offsetU * offsetU + offsetV * offsetV);
+    path.CentreU = lastU + offsetU;
+    path.CentreV = lastV + offsetV;
 
-    // 3-4. Start and end angle, the end brought above the start (no tolerance).
-    //      An end known to be the start is a whole turn whatever its angle's rounding says.
+    // 3-4. Start and end angle, the end brought above the start (no tolerance). An end known to
+    //      be the start is a whole turn whatever its angle's rounding says.
     const long double a0 = VectorAngle(-offsetU, -offsetV);
     long double a1 = a0 + kTwoPi;
     if (!wholeTurn) {
-        a1 = VectorAngle(target[axes.U] - centreU, target[axes.V] - centreV);
+        a1 = VectorAngle(target[path.Axes.U] - path.CentreU, target[path.Axes.V] - path.CentreV);
         if (a1 <= a0) {
             wholeTurn = a1 == a0;
             a1 = a1 + kTwoPi;
@@ -39,10 +43,25 @@ int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const Interpo
 
     // A target at the start's angle is a whole circle in either direction; clockwise it sweeps
     // the same turn as counter-clockwise, rather than nothing at all.
-    long double sweep = a1 - a0;
+    path.StartAngle = a0;
+    path.Sweep = a1 - a0;
     if (direction == Sweep::Clockwise && !wholeTurn) {
-        sweep = kTwoPi - (a1 - a0);
+        path.Sweep = kTwoPi - (a1 - a0);
     }
+    return path;
+}
+
+int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const InterpolationContext& context,
+            bool selected, const std::array<long double, 3>& start, const std::array<long double, 3>& target,
+            long double offsetU, long double offsetV, bool wholeTurn, long double passScale) {
+    const ArcPath path = PathOf(direction, plane, start, target, offsetU, offsetV, wholeTurn);
+    const PlaneAxes axes = path.Axes;
+    const long double radius = path.Radius;
+    const long double centreU = path.CentreU;
+    const long double centreV = path.CentreV;
+    const long double a0 = path.StartAngle;
+    const long double sweep = path.Sweep;
+    const long double lastW = path.StartW;
 
     // 5. Step count: the arc length over the accuracy, truncated, kept inside the buffers.
     long double count = std::trunc(radius * sweep / context.XYAccuracy);
@@ -73,8 +92,9 @@ int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const Interpo
         const long double z = point[2];
         buffers.StepX[j] = x;
         buffers.StepY[j] = y;
-        buffers.StepZ[j] =
-            (selected && z <= context.WarpThreshold) ? context.Model.EvaluateModel(x, y, z) * passScale : z;
+        const bool warped = selected && AtOrBelowThreshold(z, context.WarpThreshold);
+        buffers.StepZ[j] = warped ? context.Model.EvaluateModel(x, y, z) * passScale : z;
+        buffers.StepWarped[j] = warped;
     }
     return steps;
 }
@@ -113,6 +133,21 @@ int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool 
     return WarpArc(arc.Clockwise ? Sweep::Clockwise : Sweep::CounterClockwise, arc.Plane, buffers, context,
                    selected, arc.Start, arc.Target, arc.CentreOffset[axes.U], arc.CentreOffset[axes.V],
                    arc.WholeTurn, passScale);
+}
+
+ArcPath ArcPathOf(const ArcMove& arc) {
+    const PlaneAxes axes = AxesOf(arc.Plane);
+    return PathOf(arc.Clockwise ? Sweep::Clockwise : Sweep::CounterClockwise, arc.Plane, arc.Start,
+                  arc.Target, arc.CentreOffset[axes.U], arc.CentreOffset[axes.V], arc.WholeTurn);
+}
+
+std::array<long double, 3> ArcPath::PointAt(long double t) const {
+    const long double a = Clockwise ? StartAngle - t * Sweep : StartAngle + t * Sweep;
+    std::array<long double, 3> point{};
+    point[Axes.U] = Radius * std::cos(a) + CentreU;
+    point[Axes.V] = Radius * std::sin(a) + CentreV;
+    point[Axes.W] = StartW + t * (EndW - StartW);
+    return point;
 }
 
 }  // namespace velmora

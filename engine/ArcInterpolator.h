@@ -43,4 +43,25 @@ struct ArcMove {
 int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool selected, const ArcMove& arc,
                 long double passScale);
 
+// The circle an arc runs on and how far it turns, as the steps above are cut from it: the centre
+// and radius in the plane's two axes (U, V), the start angle counter-clockwise from U and the
+// sweep in the arc's own direction, in radians (0 only for an arc of no radius).
+struct ArcPath {
+    PlaneAxes Axes{};
+    bool Clockwise = false;
+    long double CentreU = 0.0L;
+    long double CentreV = 0.0L;
+    long double Radius = 0.0L;
+    long double StartAngle = 0.0L;
+    long double Sweep = 0.0L;
+    long double StartW = 0.0L;  // the axis across the plane, moving evenly from start to end
+    long double EndW = 0.0L;
+
+    // The point the fraction t (0 to 1) of the sweep along, in absolute X, Y, Z. Every point lies
+    // on the circle: the end is where the last step goes, not necessarily the target as written.
+    std::array<long double, 3> PointAt(long double t) const;
+};
+
+ArcPath ArcPathOf(const ArcMove& arc);
+
 }  // namespace velmora

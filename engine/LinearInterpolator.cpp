@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/Threshold.h"
+
 namespace velmora {
 
 int WarpLinearMove(StepBuffers& buffers, const InterpolationContext& context, bool selected,
@@ -16,13 +18,16 @@ int WarpLinearMove(StepBuffers& buffers, const InterpolationContext& context, bo
 
     // 2. Warped or not is decided for each point on its own depth, as for arcs: a ramp that
     //    crosses the threshold is warped only where it lies at or below it.
-    const auto warpedAt = [&context, selected](long double z) { return selected && z <= context.WarpThreshold; };
+    const auto warpedAt = [&context, selected](long double z) {
+        return selected && AtOrBelowThreshold(z, context.WarpThreshold);
+    };
 
     // 3. A move no longer than one step along either axis is a single step at its target.
     if (std::fabs(dX) <= context.XYAccuracy && std::fabs(dY) <= context.XYAccuracy) {
         buffers.StepX[1] = targetX;
         buffers.StepY[1] = targetY;
-        buffers.StepZ[1] = warpedAt(targetZ) ? model.EvaluateModel(targetX, targetY, targetZ) * passScale : targetZ;
+        buffers.StepWarped[1] = warpedAt(targetZ);
+        buffers.StepZ[1] = buffers.StepWarped[1] ? model.EvaluateModel(targetX, targetY, targetZ) * passScale : targetZ;
         return 1;
     }
 
@@ -63,7 +68,8 @@ int WarpLinearMove(StepBuffers& buffers, const InterpolationContext& context, bo
         // A step that is not warped stays on the programmed line: a ramp is still a ramp (the
         // tool must not plunge or climb to the target's depth at the first step).
         const long double lineZ = j == steps ? targetZ : z;
-        const long double stepZ = warpedAt(lineZ) ? model.EvaluateModel(x, y, z) * passScale : lineZ;
+        const bool warped = warpedAt(lineZ);
+        const long double stepZ = warped ? model.EvaluateModel(x, y, z) * passScale : lineZ;
         if (j >= 2) {
             const long double slopeA = (stepZ - buffers.StepZ[k]) / (d - buffers.StepDist[k]);
             const long double slopeB = (stepZ - buffers.StepZ[k - 1]) / (d - buffers.StepDist[k - 1]);
@@ -77,6 +83,7 @@ int WarpLinearMove(StepBuffers& buffers, const InterpolationContext& context, bo
         buffers.StepY[k] = y;
         buffers.StepZ[k] = stepZ;
         buffers.StepDist[k] = d;
+        buffers.StepWarped[k] = warped;
     }
     // 8. The last step is always kept, so step k is the end of the move.
     return k;

@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-inline constexpr int kStepCapacity = 2001;   // indices 0 to 2000
+inline constexpr int kStepCapacity = 2001;  // indices 0 to 2000
 inline constexpr int kMaxLinearSteps = 1995;
 inline constexpr int kMaxArcSteps = 1999;
 
@@ -17,6 +17,7 @@ struct StepBuffers {
     std::array<long double, kStepCapacity> StepY{};
     std::array<long double, kStepCapacity> StepZ{};     // as written: warped and scaled, or kept
     std::array<long double, kStepCapacity> StepDist{};  // X-Y distance from the start, linear moves only
+    std::array<bool, kStepCapacity> StepWarped{};       // the step took the surface's Z (1 to N)
 };
 
 }  // namespace velmora

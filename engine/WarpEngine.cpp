@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/ArcInterpolator.h"
+#include "engine/ClearanceCheck.h"
 #include "engine/LinearInterpolator.h"
 #include "engine/PassReplay.h"
 #include "engine/RunHeader.h"
@@ -73,7 +74,8 @@ class WarpRun {
           Progress_(progress),
           Context_{Settings_.XYAccuracy, Settings_.WarpThreshold, model},
           SkewActive_(Settings_.SkewActive()),
-          MultiPass_(Settings_.MultiPass()) {}
+          MultiPass_(Settings_.MultiPass()),
+          Clearance_(Context_) {}
 
     WarpResult Execute(const OutputSink& sink, const CheckStopRequest& stopRequested) {
         // The whole program is read once before anything is written: a program the reader cannot
@@ -128,6 +130,7 @@ class WarpRun {
         }
         Result_.Output.Sink = sink;  // what is left goes out whether or not a stop came
         Result_.EndPosition = Reader_->State().Position;
+        Result_.Clearance = Clearance_.Report();
         Result_.Output.Finish();
         Result_.Output.Sink = nullptr;
         return std::move(Result_);
@@ -244,6 +247,7 @@ class WarpRun {
         }
         for (std::int32_t c = segment.FirstLine; c <= segment.LastLine; ++c) {
             const std::string_view text = SourceLine(c);
+            LineIndex_ = c;
             ParseGCodeLine(text, Line_);
             ++LinesSinceProgress_;
             ++LinesRead_;
@@ -381,6 +385,13 @@ class WarpRun {
         if (!cutArc) {
             SetMotion(line, reading, reading.Motion);
         }
+        // What is not warped as a whole is checked against the surface, point by point.
+        if (arc || !(selected && targetZ <= Settings_.WarpThreshold)) {
+            Clearance_.AddMove(reading, PassScale_, LineIndex_, text);
+        }
+        if (interpolated || cutArc) {
+            Clearance_.AddCuts(Steps_, count);
+        }
 
         line.ZInUse = true;
         WriteMoveComment(text, count, label);
@@ -413,6 +424,10 @@ class WarpRun {
         line.ZInUse = true;
         line.X = x;
         line.Y = y;
+        Clearance_.AddMove(reading, PassScale_, LineIndex_, text);
+        if (selected && reading.HoleZ <= threshold) {
+            Clearance_.AddCut(bottom);
+        }
         WriteMoveComment(text, 1, kCycleHoleLabel);
         EmitMoveLine(true, true);
         WrittenKnown_[kAxisZ] = false;  // the cycle leaves Z at its retract level
@@ -433,6 +448,7 @@ class WarpRun {
         const bool warpable = !incremental && straight && reading.EndsKnown() &&
                               reading.Kind != LineKind::KeptMove &&
                               reading.Target[kAxisZ] <= Settings_.WarpThreshold;
+        bool warped = false;
         if (!incremental) {
             if (reading.TargetKnown[kAxisZ] && reading.Kind != LineKind::CycleHole) {
                 line.Z = reading.Target[kAxisZ];
@@ -441,10 +457,15 @@ class WarpRun {
                     line.Z = Model_.EvaluateModel(reading.Target[kAxisX], reading.Target[kAxisY],
                                                   reading.Target[kAxisZ]) *
                              PassScale_;
+                    Clearance_.AddCut(line.Z);
+                    warped = true;
                 }
             }
             line.X = reading.Target[kAxisX];
             line.Y = reading.Target[kAxisY];
+        }
+        if (!warped) {
+            Clearance_.AddMove(reading, PassScale_, LineIndex_, text);
         }
         WriteMoveComment(text, 1, label);
         // A sheared end point needs both X and Y; an arc stays the arc it was written as.
@@ -614,6 +635,8 @@ class WarpRun {
     long double PassScale_ = 1.0L;
     double LinesRead_ = 0.0;
     double LinesTotal_ = 0.0;
+    ClearanceCheck Clearance_;    // sees every move the run leaves at its own depth
+    std::int32_t LineIndex_ = 0;  // the source line being read
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ClearanceReport.h"
 #include "engine/OutputProgram.h"
 #include "engine/RunSettings.h"
 #include "engine/StepBuffers.h"
@@ -46,6 +47,9 @@ struct WarpResult {
     bool Aborted = false;
     ProgramCheckReport Check;  // what the program holds; its Refusal says why nothing ran
     AxisPosition EndPosition;  // the source position after the last line read
+    // How the moves left at their own depth clear the surface, and the lowest cut
+    // (engine/ClearanceCheck.h); empty when the program was refused.
+    ClearanceReport Clearance;
 };
 
 class WarpEngine {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "gcode/ProgramFile.h"
@@ -20,6 +21,7 @@ using test::RunProcess;
 using ::testing::Contains;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace fs = std::filesystem;
@@ -174,6 +176,12 @@ TEST_F(CliTest, MistakesAreOneLineWithStatusTwoAndLeaveTheOutputAlone) {
         {{"eval", "1", "2"}, "X Y Z"},
         {{"eval", "--", "1", "two", "3"}, "two"},
         {{"frobnicate"}, "frobnicate"},
+        // check takes the warp's model and settings only with a model, and holds them as warp does.
+        {{"check", Program, "--param", "Z Shift=1"}, "--param: give --model too"},
+        {{"check", Program, "--threshold", "1"}, "--threshold: give --model too"},
+        {{"check", Program, "--model", "0", "--passes", "0"}, "--passes: 0 is outside 1.0 to 100.0."},
+        {{"check", Program, "--model", "Hyperbolic Paraboloid"}, "Hyperbolic Paraboloid"},
+        {{"check", missing, "--model", "0"}, "missing.ngc"},
     };
     WriteFileAtomically(output, "precious\r\n");
     for (Case c : cases) {
@@ -289,7 +297,7 @@ TEST_F(CliTest, AReadOnlyOutputIsRefusedAndLeftWhole) {
 }
 
 TEST_F(CliTest, EveryCommandHasHelp) {
-    for (const char* command : {"warp", "parse", "eval", "models"}) {
+    for (const char* command : {"warp", "check", "parse", "eval", "models"}) {
         SCOPED_TRACE(command);
         const auto result = Cli({command, "--help"});
         EXPECT_EQ(result.ExitStatus, 0);
@@ -357,6 +365,55 @@ TEST_F(CliTest, CheckReportsWhatTheProgramHolds) {
         }
     }
     EXPECT_EQ(Cli({"check", Folder.File("missing.ngc")}).ExitStatus, 2);
+}
+
+// With a model, check warps the program in memory and says how the moves left at their depth clear
+// the surface; without one it only reads the program.
+TEST_F(CliTest, CheckWithAModelReportsTheClearance) {
+    WriteFileAtomically(Program, "(Cut)\nG0 X0 Y0 Z10\nG1 Z-0.5 F100\nG1 X10\nG0 Z2\nG0 X10 Y10\nG0 Z10\n");
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> lines;  // expected among the report's lines, in this order
+    };
+    const Case cases[] = {
+        {{"--model", "Scale & Shift", "--param", "Z Shift=3", "--accuracy", "0.5"},
+         {"Result: the program can be warped",
+          "Clearance: 3 moves pass below the surface, down to 1.0000 (line 5)",
+          "  line 5 (G0 Z2): 1.0000 below the surface", "  line 6 (G0 X10 Y10): 1.0000 below the surface",
+          "  line 7 (G0 Z10): 1.0000 below the surface",
+          "Lowest clearance over the surface: -1.0000 (line 5)", "Lowest cut: 2.5000"}},
+        {{"--model", "0", "--param", "Z Shift=-3"},
+         {"Clearance: no move passes below the surface; the lowest clears it by 5.0000 (line 5)",
+          "Lowest clearance over the surface: 5.0000 (line 5)", "Lowest cut: -3.5000"}},
+        // With the threshold above every move, everything is warped and nothing is left to check.
+        {{"--model", "0", "--threshold", "20"},
+         {"Clearance: no move above the threshold to check",
+          "Lowest clearance over the surface: none (no move above the threshold)", "Lowest cut: -0.5000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.back());
+        std::vector<std::string> arguments = {"check", Program};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const auto result = Cli(arguments);
+        EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+        EXPECT_EQ(result.Err, "");
+        const auto lines = SplitLines(result.Out);
+        EXPECT_EQ(lines.front(), "Program: " + Program);
+        auto from = lines.begin();
+        for (const std::string& line : c.lines) {
+            from = std::find(from, lines.end(), line);
+            EXPECT_NE(from, lines.end()) << line;
+        }
+    }
+    const auto plain = Cli({"check", Program});
+    EXPECT_EQ(plain.ExitStatus, 0);
+    EXPECT_EQ(SplitLines(plain.Out).back(), "Result: the program can be warped");
+    EXPECT_THAT(plain.Out, Not(HasSubstr("Clearance")));
+    // A refused program is reported as without a model, and not warped.
+    WriteFileAtomically(Program, "(Cut)\nG0 X0 Y0 Z1\n#1 = 2\n");
+    const auto refused = Cli({"check", Program, "--model", "0"});
+    EXPECT_EQ(refused.ExitStatus, 3);
+    EXPECT_EQ(refused.Out, Cli({"check", Program}).Out);
 }
 
 TEST_F(CliTest, VersionIsTheProjectsVersion) {

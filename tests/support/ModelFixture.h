@@ -1,9 +1,10 @@
 #pragma once
 // A registry with one model made current and prepared, for tests of what evaluates models.
 
-#include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "models/ModelRegistry.h"
 
@@ -11,7 +12,7 @@ namespace velmora::test {
 
 // Selects the named model, applies (label, value) changes to its defaults and prepares it.
 inline void PrepareNamedModel(ModelRegistry& registry, const std::string& name,
-                              std::initializer_list<std::pair<std::string, long double>> changes = {}) {
+                              const std::vector<std::pair<std::string, long double>>& changes = {}) {
     const int slot = registry.FindModel(name);
     if (slot < 0) {
         throw std::invalid_argument("no model named " + name);
