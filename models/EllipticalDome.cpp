@@ -14,38 +14,39 @@ constexpr long double kMinRadius = 0.1L;
 
 }  // namespace
 
-void EllipticalDome::Prepare(TParamValues& workParams) {
-    long double& radiusX = workParams[2];
-    long double& radiusY = workParams[3];
-    ClampMagnitude(radiusY, 0.001, 10000.0);
-    ClampMagnitude(radiusX, 0.001, 10000.0);
-    if (radiusX < kMinRadius) {
-        radiusX = kMinRadius;
+void EllipticalDome::Prepare(const TParamValues& params) {
+    CentreX_ = params[0];
+    CentreY_ = params[1];
+    RadiusX_ = params[2];
+    RadiusY_ = params[3];
+    ClampMagnitude(RadiusY_, 0.001, 10000.0);
+    ClampMagnitude(RadiusX_, 0.001, 10000.0);
+    if (RadiusX_ < kMinRadius) {
+        RadiusX_ = kMinRadius;
     }
-    if (radiusY < kMinRadius) {
-        radiusY = kMinRadius;
+    if (RadiusY_ < kMinRadius) {
+        RadiusY_ = kMinRadius;
     }
-    NegativeDZ = workParams[4] < 0.0L;
-    KX = (kPi / 2.0L) / radiusX;
-    KY = (kPi / 2.0L) / radiusY;
-    ClampParam(workParams[5], 0.1, 50.0);
+    DZ_ = params[4];
+    NegativeDZ_ = DZ_ < 0.0L;
+    KX_ = (kPi / 2.0L) / RadiusX_;
+    KY_ = (kPi / 2.0L) / RadiusY_;
+    N_ = params[5];
+    ClampParam(N_, 0.1, 50.0);
 }
 
-long double EllipticalDome::Evaluate(const TParamValues& workParams, long double x, long double y,
-                                     long double z) const {
-    const long double dZ = workParams[4];
-    const long double n = workParams[5];
-    const long double u = std::fabs(x - workParams[0]);
-    const long double v = std::fabs(y - workParams[1]);
-    const long double ux = u * KX;
-    const long double vy = v * KY;
+long double EllipticalDome::Evaluate(long double x, long double y, long double z) const {
+    const long double u = std::fabs(x - CentreX_);
+    const long double v = std::fabs(y - CentreY_);
+    const long double ux = u * KX_;
+    const long double vy = v * KY_;
     const long double c = std::cos(std::sqrt(ux * ux + vy * vy));
     // Beyond twice a radius the cosine turns positive again; those rings are outside the dome.
-    if (c <= 0.0L || u > 2.0L * workParams[2] || v > 2.0L * workParams[3]) {
-        return NegativeDZ ? z : z - dZ;
+    if (c <= 0.0L || u > 2.0L * RadiusX_ || v > 2.0L * RadiusY_) {
+        return NegativeDZ_ ? z : z - DZ_;
     }
-    const long double p = std::pow(c, n);
-    return NegativeDZ ? z + dZ * p : z - (1.0L - p) * dZ;
+    const long double p = std::pow(c, N_);
+    return NegativeDZ_ ? z + DZ_ * p : z - (1.0L - p) * DZ_;
 }
 
 }  // namespace velmora

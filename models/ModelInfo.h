@@ -3,14 +3,13 @@
 //
 // TModelInfo is a plain value: copying it copies every field and shares nothing. Params hold the
 // values as the user entered them (unclamped, extended precision, in the units of the G-code
-// program); the models clamp only their working copy.
+// program); the models clamp only the copy they prepare from.
 
 #include <array>
 #include <string>
 
 namespace velmora {
 
-inline constexpr int kModelCount = 9;
 inline constexpr int kParamCount = 10;
 
 // Ten extended-precision parameter values, index k named by the label at index k.
@@ -22,8 +21,6 @@ using TLabelSet = std::array<std::string, kParamCount>;
 struct TModelInfo {
     TParamValues Params{};
     TLabelSet Labels;
-    std::string FileName;   // optional file-name parameter; no model reads it
-    std::string FileLabel;  // its caption; empty: the model has none
     std::string Name;
 };
 

@@ -4,24 +4,22 @@
 
 namespace velmora {
 
-void PlaneModel::Prepare(TParamValues& workParams) {
-    a = -workParams[3];
-    b = -workParams[4];
-    d = -(a * workParams[0] + b * workParams[1] + workParams[2]);
-    workParams[5] = std::fabs(workParams[5]);
+void PlaneModel::Prepare(const TParamValues& params) {
+    A_ = -params[3];
+    B_ = -params[4];
+    D_ = -(A_ * params[0] + B_ * params[1] + params[2]);
+    MaxDepth_ = std::fabs(params[5]);
 }
 
-long double PlaneModel::Evaluate(const TParamValues& workParams, long double x, long double y,
-                                 long double z) const {
-    const long double maxDepth = workParams[5];
-    const long double h = -(a * x + b * y + d);
+long double PlaneModel::Evaluate(long double x, long double y, long double z) const {
+    const long double h = -(A_ * x + B_ * y + D_);
     if (h >= 0.0L) {
         return z;
     }
-    if (h > -maxDepth) {
+    if (h > -MaxDepth_) {
         return z + h;
     }
-    return z - maxDepth;
+    return z - MaxDepth_;
 }
 
 }  // namespace velmora

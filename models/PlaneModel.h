@@ -3,8 +3,8 @@
 // lies below zero the depth is lowered by how far it lies below, but never by more than dZ = P5
 // (taken as a magnitude); where it lies at or above zero the depth is left alone.
 //
-// Prepare derives the plane coefficients and makes P5 non-negative in the working parameters;
-// Evaluate gives the warped depth. Extended precision throughout; any values are accepted.
+// Prepare derives the plane coefficients and keeps |P5|; Evaluate gives the warped depth. Extended
+// precision throughout; any values are accepted.
 
 #include "models/ModelInfo.h"
 
@@ -12,15 +12,16 @@ namespace velmora {
 
 class PlaneModel {
   public:
-    void Prepare(TParamValues& workParams);
-    long double Evaluate(const TParamValues& workParams, long double x, long double y, long double z) const;
+    void Prepare(const TParamValues& params);
+    long double Evaluate(long double x, long double y, long double z) const;
 
   private:
     // The plane as a·X + b·Y + h + d = 0, h the height. Zero until the first Prepare: a flat plane
     // at height zero, which leaves every depth alone.
-    long double a = 0.0L;
-    long double b = 0.0L;
-    long double d = 0.0L;
+    long double A_ = 0.0L;
+    long double B_ = 0.0L;
+    long double D_ = 0.0L;
+    long double MaxDepth_ = 0.0L;
 };
 
 }  // namespace velmora

@@ -8,51 +8,55 @@
 
 namespace velmora {
 
-void ShapeModel::Prepare(TParamValues& workParams) {
-    for (int k = 2; k <= 4; ++k) {
+void ShapeModel::Prepare(const TParamValues& params) {
+    CentreX_ = params[0];
+    CentreY_ = params[1];
+    long double sizeX = params[2];
+    long double sizeY = params[3];
+    long double border = params[4];
+    for (long double* size : {&sizeX, &sizeY, &border}) {
         if (Kind_.SizesAsMagnitudes) {
-            ClampMagnitude(workParams[k], 0.001, 10000.0);
+            ClampMagnitude(*size, 0.001, 10000.0);
         } else {
-            ClampParam(workParams[k], 0.001, 10000.0);
+            ClampParam(*size, 0.001, 10000.0);
         }
     }
+    DZ_ = params[5];
+    NegativeDZ_ = DZ_ < 0.0L;
+    N_ = params[6];
     if (Kind_.Profile != ShapeProfile::Edgeover) {
-        ClampParam(workParams[6], 0.1, Kind_.MaxN);
+        ClampParam(N_, 0.1, Kind_.MaxN);
     }
+    InnerX_ = static_cast<double>(sizeX);
+    InnerY_ = static_cast<double>(sizeY);
     // The sums are formed in extended precision and only then rounded, as the ramps take doubles.
-    OuterX = static_cast<double>(workParams[2] + workParams[4]);
-    OuterY = static_cast<double>(workParams[3] + workParams[4]);
-    NegativeDZ = workParams[5] < 0.0L;
+    OuterX_ = static_cast<double>(sizeX + border);
+    OuterY_ = static_cast<double>(sizeY + border);
 }
 
-long double ShapeModel::Evaluate(const TParamValues& workParams, long double x, long double y,
-                                 long double z) const {
-    const double dx = static_cast<double>(x - workParams[0]);
-    const double dy = static_cast<double>(y - workParams[1]);
-    const double innerX = static_cast<double>(workParams[2]);
-    const double innerY = static_cast<double>(workParams[3]);
+long double ShapeModel::Evaluate(long double x, long double y, long double z) const {
+    const double dx = static_cast<double>(x - CentreX_);
+    const double dy = static_cast<double>(y - CentreY_);
     const double ramp = Kind_.Ramp == ShapeRamp::Elliptical
-                            ? EllipticalRamp(dx, dy, innerX, innerY, OuterX, OuterY)
-                            : RectangularRamp(dx, dy, innerX, innerY, OuterX, OuterY);
+                            ? EllipticalRamp(dx, dy, InnerX_, InnerY_, OuterX_, OuterY_)
+                            : RectangularRamp(dx, dy, InnerX_, InnerY_, OuterX_, OuterY_);
     const long double r = ramp;
-    const long double dZ = workParams[5];
-    const long double n = workParams[6];
 
     // Outside is tested before the band, so r = 1 is outside whatever the profile.
     if (r >= 1.0L) {
-        return NegativeDZ ? z : z - dZ;
+        return NegativeDZ_ ? z : z - DZ_;
     }
     if (r > 0.0L) {
         switch (Kind_.Profile) {
             case ShapeProfile::Roundover: {
-                const long double p = std::pow(std::cos((kPi * r) / 2.0L), n);
-                return NegativeDZ ? z + dZ * p : z - (1.0L - p) * dZ;
+                const long double p = std::pow(std::cos((kPi * r) / 2.0L), N_);
+                return NegativeDZ_ ? z + DZ_ * p : z - (1.0L - p) * DZ_;
             }
             case ShapeProfile::Edgeover:
-                return NegativeDZ ? z + (1.0L - r) * dZ : z - r * dZ;
+                return NegativeDZ_ ? z + (1.0L - r) * DZ_ : z - r * DZ_;
             case ShapeProfile::Frame: {
-                const long double p = std::pow(std::cos((r - 0.5L) * kPi), n);
-                return NegativeDZ ? z + dZ * p : z - (1.0L - p) * dZ;
+                const long double p = std::pow(std::cos((r - 0.5L) * kPi), N_);
+                return NegativeDZ_ ? z + DZ_ * p : z - (1.0L - p) * DZ_;
             }
         }
     }
@@ -60,9 +64,9 @@ long double ShapeModel::Evaluate(const TParamValues& workParams, long double x, 
     switch (Kind_.Profile) {
         case ShapeProfile::Roundover:
         case ShapeProfile::Edgeover:
-            return NegativeDZ ? z + dZ : z;
+            return NegativeDZ_ ? z + DZ_ : z;
         case ShapeProfile::Frame:
-            return NegativeDZ ? z : z - dZ;
+            return NegativeDZ_ ? z : z - DZ_;
     }
     return z;
 }

@@ -56,8 +56,6 @@ TEST_F(ModelRegistryTest, PlaneRecordAtStartUp) {
     const TLabelSet labels = {
         "X on plane", "Y on plane", "Z on plane", "Slope along X", "Slope along Y", "dZ", "", "", "", ""};
     EXPECT_EQ(info.Labels, labels);
-    EXPECT_EQ(info.FileName, "");
-    EXPECT_EQ(info.FileLabel, "");
 }
 
 // The dome keeps dZ and N one index earlier than the shape models.
@@ -73,13 +71,11 @@ TEST_F(ModelRegistryTest, DomeKeepsHeightAndExponentOnePlaceEarlier) {
     EXPECT_EQ(roundover.Labels[6], "N");
 }
 
-// No model has a file-name parameter, indices 7 to 9 are unused, and an unused index defaults to 0.
+// Indices 7 to 9 are unused, and an unused index defaults to 0.
 TEST_F(ModelRegistryTest, UnusedParametersAreNamelessAndZero) {
     for (int slot = 0; slot < kModelCount; ++slot) {
         const TModelInfo& info = Registry.Slot(slot);
         SCOPED_TRACE(info.Name);
-        EXPECT_EQ(info.FileLabel, "");
-        EXPECT_EQ(info.FileName, "");
         for (std::size_t k = 0; k < info.Labels.size(); ++k) {
             if (k >= 7) {
                 EXPECT_EQ(info.Labels[k], "") << "index " << k;
@@ -133,16 +129,12 @@ TEST_F(ModelRegistryTest, PrepareStoresTheWholeRecord) {
     TModelInfo info = Registry.GetModelInfo();
     info.Name = "Bevel";
     info.Labels[9] = "Spare";
-    info.FileName = "surface.txt";
-    info.FileLabel = "Surface file";
     Registry.PrepareModel(info);
 
     TModelInfo copy = Registry.GetModelInfo();
     EXPECT_EQ(copy.Name, "Bevel");
     EXPECT_EQ(copy.Labels[9], "Spare");
     EXPECT_EQ(copy.Labels[0], "X centre");
-    EXPECT_EQ(copy.FileName, "surface.txt");
-    EXPECT_EQ(copy.FileLabel, "Surface file");
     EXPECT_EQ(Registry.FindModel("Bevel"), 7);
 
     copy.Name = "Changed";
@@ -158,6 +150,16 @@ TEST_F(ModelRegistryTest, SelectionLeavesThePreparedSurface) {
     const long double before = Registry.EvaluateModel(10, 0, 0);
     EXPECT_EQ(before, -3.0L);
     Registry.SelectModel(2);
+    Registry.SelectModel(6);
+    EXPECT_EQ(Registry.EvaluateModel(10, 0, 0), before);
+}
+
+// Each slot keeps its own prepared surface: preparing another model in between, with values that
+// would make a different surface of this one, leaves it as it was.
+TEST_F(ModelRegistryTest, PreparingAnotherSlotLeavesThePreparedSurface) {
+    PrepareWith(6, 5, 3.0L);
+    const long double before = Registry.EvaluateModel(10, 0, 0);
+    PrepareWith(3, 4, 0.25L);
     Registry.SelectModel(6);
     EXPECT_EQ(Registry.EvaluateModel(10, 0, 0), before);
 }
@@ -189,17 +191,16 @@ TEST_F(ModelRegistryTest, EvaluationBeforePrepareIsFinite) {
 }
 
 TEST_F(ModelRegistryTest, RegistrationIgnoresSlotsOutsideTheTable) {
-    Registry.RegisterModelNames(9, "Extra", "", TLabelSet{});
-    Registry.RegisterModelNames(-1, "Extra", "", TLabelSet{});
+    Registry.RegisterModelNames(9, "Extra", TLabelSet{});
+    Registry.RegisterModelNames(-1, "Extra", TLabelSet{});
     Registry.RegisterModelDefaults(9, TParamValues{});
     EXPECT_EQ(Registry.FindModel("Extra"), -1);
 
     TLabelSet labels;
     labels[0] = "Only";
-    Registry.RegisterModelNames(8, "Renamed", "File", labels);
+    Registry.RegisterModelNames(8, "Renamed", labels);
     Registry.RegisterModelDefaults(8, TParamValues{7.0L});
     EXPECT_EQ(Registry.Slot(8).Name, "Renamed");
-    EXPECT_EQ(Registry.Slot(8).FileLabel, "File");
     EXPECT_EQ(Registry.Slot(8).Labels, labels);
     EXPECT_EQ(Registry.Slot(8).Params[0], 7.0L);
 }

@@ -26,6 +26,7 @@
 
 #include "engine/SettingFields.h"
 #include "gcode/ParseReport.h"
+#include "models/ModelCatalogue.h"
 #include "ui/BackgroundTask.h"
 #include "ui/FloatSpin.h"
 #include "ui/Latin1Text.h"
@@ -38,7 +39,8 @@
 namespace {
 
 const QString kStartCaption = QStringLiteral("Orlwick : Velmora <2012-04-24>");
-constexpr int kFourthModel = 3;
+// The model the window opens on.
+constexpr int kStartModel = velmora::kEllipticalDomeSlot;
 // Wide enough for "-100.000" beside the spin buttons.
 constexpr int kCodeGenFieldWidth = 68;
 
@@ -350,7 +352,7 @@ void TForm1::FormCreate() {
     WarpDefBox->ProfileSelectCtl->setValue(50);
     {
         const QSignalBlocker blocker(WarpDefBox->ZModelCtl);
-        WarpDefBox->ZModelCtl->setCurrentRow(kFourthModel);
+        WarpDefBox->ZModelCtl->setCurrentRow(kStartModel);
     }
     WarpDefBox->ZModelCtlClick();
     WarpDefBox->ProfileSelectCtlChange();

@@ -123,8 +123,7 @@ TWarpDefinitionPanel::TWarpDefinitionPanel(velmora::ModelRegistry& models, QWidg
     directionLayout->addWidget(scrollSetsX);
     directionLayout->addWidget(scrollSetsY);
 
-    // The model file row: no model of the catalogue has a file name, so it stays hidden, but the
-    // registry's FileName still travels through it.
+    // The model file row: no model of the catalogue reads a file, so it stays hidden.
     FilenameLabel = new QLabel(this);
     FilenameLabel->setObjectName(QStringLiteral("FilenameLabel"));
     FilenameCtl = new QLineEdit(this);
@@ -297,7 +296,6 @@ void TWarpDefinitionPanel::StoreModelParameters() {
     for (std::size_t k = 0; k < ParamCtl.size(); ++k) {
         info.Params[k] = static_cast<long double>(ParamCtl[k]->Value());
     }
-    info.FileName = FilenameCtl->text().toStdString();
     Models_.PrepareModel(info);
 }
 
@@ -308,15 +306,9 @@ void TWarpDefinitionPanel::ShowModelParameters() {
     for (std::size_t k = 0; k < ParamLabel.size(); ++k) {
         ParamLabel[k]->setText(QString::fromStdString(info.Labels[k]));
     }
-    FilenameLabel->setText(QString::fromStdString(info.FileLabel));
     for (std::size_t k = 0; k < ParamCtl.size(); ++k) {
         ShowParameter(ParamLabel[k], ParamCtl[k], static_cast<double>(info.Params[k]));
     }
-    FilenameCtl->setText(QString::fromStdString(info.FileName));
-    const bool hasFile = !FilenameLabel->text().isEmpty();
-    FilenameLabel->setVisible(hasFile);
-    FilenameCtl->setVisible(hasFile);
-    FileChooseCtl->setVisible(hasFile);
     emit StatusText(QStringLiteral("Parameters loaded for Warp Model = ") +
                     QString::fromStdString(info.Name));
 }

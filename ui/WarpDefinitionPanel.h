@@ -43,8 +43,8 @@ class TWarpDefinitionPanel : public QGroupBox {
     // A model was picked in the list: the fields go into the model that was current, the picked one
     // becomes current (no item chosen keeps it), its values are shown and its profile drawn.
     void ZModelCtlClick();
-    // The fields' values (parameters 0 to 8; 9 keeps the slot's) and the file name go into the
-    // current model, which is prepared.
+    // The fields' values (parameters 0 to 8; 9 keeps the slot's) go into the current model, which
+    // is prepared.
     void StoreModelParameters();
     // The current model's names and values go into the labels and fields; fields whose label is
     // empty are hidden.
