@@ -124,7 +124,7 @@ struct Window {
 void LoadCirclesAtFinestAccuracy(Window& window, const QString& circles) {
     window.Form.LoadFile(circles);
     WaitFor([&] { return !window.Form.RunActive(); });
-    window.Form.findChild<TKvFloatSpinEdit*>(QStringLiteral("AccuracyCtl"))->setValue(0.001f);
+    window.Form.findChild<FloatSpin*>(QStringLiteral("AccuracyCtl"))->setValue(0.001f);
     window.Form.SelectAllSegmentsCtlClick();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// TKvFloatSpinEdit: a one-line numeric field with a small up/down button at its right edge.
+// FloatSpin: a one-line numeric field with a small up/down button at its right edge.
 //
 // The field holds one 32-bit float and keeps no copy of it: Value() reads the text on every call
 // with the value rules of util/FloatField.h (the whole text must be a number; it is clamped into
@@ -29,11 +29,11 @@
 
 class QToolButton;
 
-class TKvFloatSpinEdit : public QLineEdit {
+class FloatSpin : public QLineEdit {
     Q_OBJECT
 
   public:
-    explicit TKvFloatSpinEdit(QWidget* parent = nullptr);
+    explicit FloatSpin(QWidget* parent = nullptr);
 
     float Value();
     void setValue(float value);
@@ -107,4 +107,4 @@ struct FloatFieldSetup {
     int Width = 75;
 };
 
-TKvFloatSpinEdit* MakeFloatField(QWidget* parent, const FloatFieldSetup& setup);
+FloatSpin* MakeFloatField(QWidget* parent, const FloatFieldSetup& setup);

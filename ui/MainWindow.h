@@ -44,7 +44,7 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class TKvFloatSpinEdit;
+class FloatSpin;
 class TWarpDefinitionPanel;
 
 class TForm1 : public QMainWindow {
@@ -159,10 +159,10 @@ class TForm1 : public QMainWindow {
     QPushButton* ParseCtl = nullptr;
     TWarpDefinitionPanel* WarpDefBox = nullptr;
     QGroupBox* CodeGenBox = nullptr;
-    TKvFloatSpinEdit* AccuracyCtl = nullptr;
-    TKvFloatSpinEdit* WarpThresholdCtl = nullptr;
-    TKvFloatSpinEdit* PassesCtl = nullptr;
-    TKvFloatSpinEdit* SkewCtl = nullptr;
+    FloatSpin* AccuracyCtl = nullptr;
+    FloatSpin* WarpThresholdCtl = nullptr;
+    FloatSpin* PassesCtl = nullptr;
+    FloatSpin* SkewCtl = nullptr;
     QCheckBox* VerboseCtl = nullptr;
     QCheckBox* AutosaveCtl = nullptr;
     QPushButton* VelmoraCtl = nullptr;

@@ -261,10 +261,10 @@ void TWarpDefinitionPanel::BuildLayout() {
 
 void TWarpDefinitionPanel::ConnectEvents() {
     connect(ZModelCtl, &QListWidget::currentRowChanged, this, [this] { ZModelCtlClick(); });
-    for (TKvFloatSpinEdit* field : ParamCtl) {
+    for (FloatSpin* field : ParamCtl) {
         connect(field, &QLineEdit::textChanged, this, [this] { ProfileSelectCtlChange(); });
     }
-    for (TKvFloatSpinEdit* field : {Profile_XY1Ctl, Profile_XY2Ctl, Profile_Z1Ctl, Profile_Z2Ctl}) {
+    for (FloatSpin* field : {Profile_XY1Ctl, Profile_XY2Ctl, Profile_Z1Ctl, Profile_Z2Ctl}) {
         connect(field, &QLineEdit::textChanged, this, [this] { ProfileSelectCtlChange(); });
     }
     connect(ProfileSelectCtl, &QScrollBar::valueChanged, this, [this] { ProfileSelectCtlChange(); });
@@ -321,7 +321,7 @@ void TWarpDefinitionPanel::ShowModelParameters() {
                     QString::fromStdString(info.Name));
 }
 
-void TWarpDefinitionPanel::ShowParameter(QLabel* label, TKvFloatSpinEdit* field, double value) {
+void TWarpDefinitionPanel::ShowParameter(QLabel* label, FloatSpin* field, double value) {
     field->setValue(static_cast<float>(value));
     field->setVisible(!label->text().isEmpty());
 }

@@ -30,7 +30,7 @@ class QListWidget;
 class QPushButton;
 class QScrollBar;
 class QCategoryAxis;
-class TKvFloatSpinEdit;
+class FloatSpin;
 
 class TWarpDefinitionPanel : public QGroupBox {
     Q_OBJECT
@@ -49,7 +49,7 @@ class TWarpDefinitionPanel : public QGroupBox {
     // The current model's names and values go into the labels and fields; fields whose label is
     // empty are hidden.
     void ShowModelParameters();
-    void ShowParameter(QLabel* label, TKvFloatSpinEdit* field, double value);
+    void ShowParameter(QLabel* label, FloatSpin* field, double value);
     // Stores the fields, then redraws the profile, its title, axis titles and the scroll bar's hint.
     void ProfileSelectCtlChange();
 
@@ -57,7 +57,7 @@ class TWarpDefinitionPanel : public QGroupBox {
     int ProfileDirectionIndex() const;
 
     QListWidget* ZModelCtl = nullptr;
-    std::array<TKvFloatSpinEdit*, kParamFieldCount> ParamCtl{};
+    std::array<FloatSpin*, kParamFieldCount> ParamCtl{};
     std::array<QLabel*, kParamFieldCount> ParamLabel{};
     QChartView* WarpProfileCtl = nullptr;
     QChart* ProfileChart = nullptr;
@@ -65,10 +65,10 @@ class TWarpDefinitionPanel : public QGroupBox {
     QCategoryAxis* DepthAxis = nullptr;
     QCategoryAxis* PositionAxis = nullptr;
     QScrollBar* ProfileSelectCtl = nullptr;
-    TKvFloatSpinEdit* Profile_XY1Ctl = nullptr;
-    TKvFloatSpinEdit* Profile_XY2Ctl = nullptr;
-    TKvFloatSpinEdit* Profile_Z1Ctl = nullptr;
-    TKvFloatSpinEdit* Profile_Z2Ctl = nullptr;
+    FloatSpin* Profile_XY1Ctl = nullptr;
+    FloatSpin* Profile_XY2Ctl = nullptr;
+    FloatSpin* Profile_Z1Ctl = nullptr;
+    FloatSpin* Profile_Z2Ctl = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QGroupBox* ProfileDirectionCtl = nullptr;

@@ -56,7 +56,7 @@ TEST(StartUp, ShowsCaptionViewsAndCodeGenerationDefaults) {
                   {"PassesCtl", "1.0", 1.0f, 100.0f, 0.1f},
                   {"SkewCtl", "0.000", -45.0f, 45.0f, 1.0f}};
     for (const auto& f : fields) {
-        auto* field = window.Find<TKvFloatSpinEdit>(f.Name);
+        auto* field = window.Find<FloatSpin>(f.Name);
         EXPECT_EQ(field->text(), QLatin1String(f.Text)) << f.Name;
         EXPECT_EQ(field->MinValue(), f.Min) << f.Name;
         EXPECT_EQ(field->MaxValue(), f.Max) << f.Name;

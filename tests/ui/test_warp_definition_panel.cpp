@@ -186,7 +186,7 @@ TEST_F(PanelTest, EditsReachTheProfileAtOnce) {
     EXPECT_DOUBLE_EQ(Series()->at(0).y(), -0.5);
     EXPECT_DOUBLE_EQ(Series()->at(1000).y(), -0.5);
     // A step with the field's button is a change as much as typing.
-    QTest::mouseClick(Window.Find<TKvFloatSpinEdit>("Param2Ctl")->UpButton(), Qt::LeftButton);
+    QTest::mouseClick(Window.Find<FloatSpin>("Param2Ctl")->UpButton(), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(Series()->at(500).y(), 0.5);
     EXPECT_EQ(SlotParam(velmora::kScaleShiftSlot, 1), 0.5L);
 }
