@@ -1,4 +1,4 @@
-// TForm1's warp run: the code-generation fields and the panel go to the core's WarpEngine, which
+// MainWindow's warp run: the code-generation fields and the panel go to the core's WarpEngine, which
 // runs in the background; its output streams into the run's output file and comes back into the
 // output view as packed lines.
 
@@ -57,21 +57,23 @@ class EngineHooks {
 
 }  // namespace
 
-void TForm1::AbortCtlClick() {
+void MainWindow::onAbortTriggered() {
     if (RunGoingOn_) {
         Task_->RequestStop();
     }
 }
 
-void TForm1::TestWarp1CtlClick() {
+void MainWindow::onRunTriggered() {
     if (RunActive_) {
         return;
     }
     std::vector<bool> selected = SegmentTicks();
-    if (!selected.empty() && std::none_of(selected.begin(), selected.end(), [](bool ticked) { return ticked; })) {
-        const int answer = Prompts_->Choose(this, QStringLiteral("No segment is ticked: nothing will be warped"),
-                                            {QStringLiteral("Tick All and Run"),
-                                             QStringLiteral("Run Without Warping"), QStringLiteral("Cancel")});
+    if (!selected.empty() &&
+        std::none_of(selected.begin(), selected.end(), [](bool ticked) { return ticked; })) {
+        const int answer =
+            Prompts_->Choose(this, QStringLiteral("No segment is ticked: nothing will be warped"),
+                             {QStringLiteral("Tick All and Run"), QStringLiteral("Run Without Warping"),
+                              QStringLiteral("Cancel")});
         if (answer == 0) {
             SetAllSegmentTicks(true);
             selected.assign(selected.size(), true);
@@ -82,20 +84,22 @@ void TForm1::TestWarp1CtlClick() {
     StartRun(std::move(selected));
 }
 
-void TForm1::StartRun(std::vector<bool> selected) {
-    WarpDefBox->StoreModelParameters();
-    Engine_.Settings = velmora::RunSettings::FromFields(AccuracyCtl->Value(), WarpThresholdCtl->Value(),
-                                                       PassesCtl->Value(), SkewCtl->Value(), VerboseCtl->isChecked());
+void MainWindow::StartRun(std::vector<bool> selected) {
+    WarpPanel_->StoreModelParameters();
+    Engine_.Settings = velmora::RunSettings::FromFields(AccuracyField_->Value(), ThresholdField_->Value(),
+                                                        PassesField_->Value(), SkewField_->Value(),
+                                                        VerboseCheck_->isChecked());
     ShowOutput(nullptr, false);
-    WarpedLineCountCtl->setText(QStringLiteral("-"));
+    OutputLineCount_->setText(QStringLiteral("-"));
 
     const std::string tempPath = QFile::encodeName(TempOutputPath_).toStdString();
     const std::optional<std::string> autosavePath =
-        AutosaveCtl->isChecked() ? std::optional<std::string>(QFile::encodeName(AutosavePath_).toStdString())
-                                 : std::nullopt;
+        AutosaveCheck_->isChecked()
+            ? std::optional<std::string>(QFile::encodeName(AutosavePath_).toStdString())
+            : std::nullopt;
     auto outcome = std::make_shared<RunOutcome>();
     // The source view is read-only while the run goes on, so its lines stay as they are.
-    const std::vector<std::string>& lines = SourceGCodeCtl->Lines();
+    const std::vector<std::string>& lines = SourceView_->Lines();
     RunGoingOn_ = true;
     SetRunActive(true);
     Task_->Start(
@@ -120,7 +124,8 @@ void TForm1::StartRun(std::vector<bool> selected) {
             if (outcome->Result.Check.Refusal) {
                 return;  // nothing was written; the file is left as it was
             }
-            auto output = std::make_shared<velmora::PackedLines>(velmora::PackedLines::FromText(std::move(text)));
+            auto output =
+                std::make_shared<velmora::PackedLines>(velmora::PackedLines::FromText(std::move(text)));
             if (outcome->Result.Aborted) {
                 output->Append(kCutShortLine);
                 writer.Write(kCutShortLine);
@@ -159,8 +164,8 @@ void TForm1::StartRun(std::vector<bool> selected) {
             SetStatusText(QStringLiteral("Transferring Processed G-Code to display panel"));
             ShowOutput(outcome->Output, !outcome->Autosaved);
             SetStatusText(QStringLiteral("Processed G-Code has been loaded"));
-            WarpedLineCountCtl->setText(CountText(WarpedZCtl->LineCount()) + QStringLiteral(" lines created") +
-                                        (result.Aborted ? QStringLiteral(" (aborted)") : QString()));
+            OutputLineCount_->setText(CountText(OutputView_->LineCount()) + QStringLiteral(" lines created") +
+                                      (result.Aborted ? QStringLiteral(" (aborted)") : QString()));
             SetStatusText(result.Aborted ? QStringLiteral("Code generation manually aborted")
                                          : QStringLiteral("Warping done"));
             if (Closing_) {
@@ -174,7 +179,8 @@ void TForm1::StartRun(std::vector<bool> selected) {
                               Latin1Text(velmora::FormatFixed(result.MinWarpedZ, 3));
             if (result.Aborted) {
                 message += QStringLiteral("\r\nCode generation was aborted: the output is cut short");
-                message += AutosaveCtl->isChecked() ? QStringLiteral(" and was not autosaved.") : QStringLiteral(".");
+                message += AutosaveCheck_->isChecked() ? QStringLiteral(" and was not autosaved.")
+                                                       : QStringLiteral(".");
             }
             Prompts_->ShowMessage(this, message);
         });
