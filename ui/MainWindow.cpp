@@ -15,8 +15,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cfloat>
@@ -27,7 +25,7 @@
 #include "ui/FloatSpin.h"
 #include "ui/Latin1Text.h"
 #include "ui/ProgramTextView.h"
-#include "ui/WarpDefinitionPanel.h"
+#include "ui/WarpPanel.h"
 #include "util/CommandLine.h"
 #include "util/NumberFormat.h"
 #include "util/Version.h"
@@ -93,16 +91,7 @@ void MainWindow::SetInitialState() {
         SkewField_->setValue(NarrowToFloat(skew));
     }
 
-    {
-        // Filling the list is not a pick: the panel shows each model in turn by itself.
-        const QSignalBlocker blocker(WarpPanel_->ZModelCtl);
-        for (int slot = 0; slot < velmora::kModelCount; ++slot) {
-            Models_.SelectModel(static_cast<std::uint8_t>(slot));
-            const velmora::TModelInfo info = Models_.GetModelInfo();
-            WarpPanel_->ZModelCtl->addItem(QString::fromStdString(info.Name));
-            WarpPanel_->ShowModelParameters();
-        }
-    }
+    WarpPanel_->ListModels(kFourthModel);
 
     // The run's output file sits in the user's own runtime folder (the cache folder where there
     // is none), where nobody else can plant a link in its place, under a name of this process's
@@ -115,14 +104,6 @@ void MainWindow::SetInitialState() {
     TempOutputPath_ = QDir(folder).filePath(
         QStringLiteral("velmora-%1-output.ngc").arg(QCoreApplication::applicationPid()));
     AutosavePath_ = TempOutputPath_;
-
-    WarpPanel_->ProfileSelectCtl->setValue(50);
-    {
-        const QSignalBlocker blocker(WarpPanel_->ZModelCtl);
-        WarpPanel_->ZModelCtl->setCurrentRow(kFourthModel);
-    }
-    WarpPanel_->ZModelCtlClick();
-    WarpPanel_->ProfileSelectCtlChange();
 }
 
 void MainWindow::onParseClicked() {

@@ -50,7 +50,7 @@ class QListWidget;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class TWarpDefinitionPanel;
+class WarpPanel;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -74,7 +74,6 @@ class MainWindow : public QMainWindow {
     // Waits for the background work to end and runs what follows it, as the event loop would.
     void WaitForBackgroundWork();
     const velmora::ModelRegistry& Models() const { return Models_; }
-    TWarpDefinitionPanel* Panel() const { return WarpPanel_; }
 
   public slots:
     // The handlers of the buttons, the segment list and the menu commands.
@@ -171,7 +170,7 @@ class MainWindow : public QMainWindow {
     QPushButton* SaveButton_ = nullptr;
     QLineEdit* ParseInput_ = nullptr;
     QPushButton* ParseButton_ = nullptr;
-    TWarpDefinitionPanel* WarpPanel_ = nullptr;
+    WarpPanel* WarpPanel_ = nullptr;
     FloatSpin* AccuracyField_ = nullptr;
     FloatSpin* ThresholdField_ = nullptr;
     FloatSpin* PassesField_ = nullptr;

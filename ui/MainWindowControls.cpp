@@ -19,7 +19,7 @@
 #include "ui/FloatSpin.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramTextView.h"
-#include "ui/WarpDefinitionPanel.h"
+#include "ui/WarpPanel.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void MainWindow::BuildControls() {
     pages->addTab(BuildViewerPage(), QStringLiteral(" G Code Viewer"));
     pages->addTab(BuildTestingPage(), QStringLiteral("Testing"));
 
-    WarpPanel_ = new TWarpDefinitionPanel(Models_, this);
+    WarpPanel_ = new WarpPanel(Models_, this);
     QGroupBox* codeGenBox = BuildCodeGenBox();
 
     auto* central = new QWidget(this);
@@ -92,7 +92,7 @@ void MainWindow::SetTabOrder() {
         }
         previous = widget;
     }
-    setTabOrder(OutputView_, WarpPanel_->ZModelCtl);
+    setTabOrder(OutputView_, WarpPanel_->FirstInTabOrder());
 }
 
 QWidget* MainWindow::BuildViewerPage() {
@@ -244,7 +244,7 @@ void MainWindow::ConnectSignals() {
     connect(QuitAction_, &QAction::triggered, this, &MainWindow::close);
     connect(RunAction_, &QAction::triggered, this, &MainWindow::onRunTriggered);
     connect(AbortAction_, &QAction::triggered, this, &MainWindow::onAbortTriggered);
-    connect(WarpPanel_, &TWarpDefinitionPanel::StatusText, this, &MainWindow::SetStatusText);
+    connect(WarpPanel_, &WarpPanel::StatusMessage, this, &MainWindow::SetStatusText);
     connect(Task_, &BackgroundTask::Progressed, this, &MainWindow::ShowProgress);
     connect(SourceView_, &ProgramTextView::TextEdited, this, [this] {
         SourceEdited_ = true;

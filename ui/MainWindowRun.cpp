@@ -17,7 +17,7 @@
 #include "ui/Latin1Text.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramTextView.h"
-#include "ui/WarpDefinitionPanel.h"
+#include "ui/WarpPanel.h"
 #include "util/NumberFormat.h"
 
 namespace {
@@ -85,7 +85,7 @@ void MainWindow::onRunTriggered() {
 }
 
 void MainWindow::StartRun(std::vector<bool> selected) {
-    WarpPanel_->StoreModelParameters();
+    WarpPanel_->StoreParameters();
     Engine_.Settings = velmora::RunSettings::FromFields(AccuracyField_->Value(), ThresholdField_->Value(),
                                                         PassesField_->Value(), SkewField_->Value(),
                                                         VerboseCheck_->isChecked());
