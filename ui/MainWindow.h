@@ -3,8 +3,8 @@
 // comes back; the warp itself, the models, the segment scan and the file formats all live in the
 // core library.
 //
-// The window owns the model registry, the warp engine (its settings), the segment table as last
-// scanned, the source and autosave file names. Program text is 8-bit and travels byte for byte
+// The window owns the model registry, the segment table as last scanned, the source and autosave
+// file names; each run makes its own warp engine. Program text is 8-bit and travels byte for byte
 // between files and the two program views. Dialogs and message boxes go through UserPrompts. At
 // creation the window reads "skew=" from the arguments (the program's parameters without its own
 // path), lists the nine models, shows the fourth and draws its profile.
@@ -30,7 +30,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/WarpEngine.h"
 #include "gcode/PackedLines.h"
 #include "gcode/ProgramCheck.h"
 #include "gcode/SegmentScan.h"
@@ -142,7 +141,6 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<UserPrompts> Prompts_;
     std::vector<std::string> Arguments_;
     velmora::ModelRegistry Models_;
-    velmora::WarpEngine Engine_;
     velmora::SegmentTable Segments_;
     velmora::ProgramCheckReport Check_;  // the check of the text as last scanned
     QString SourceFileName_;

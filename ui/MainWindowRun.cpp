@@ -1,15 +1,17 @@
-// MainWindow's warp run: the code-generation fields and the panel go to the core's WarpEngine, which
-// runs in the background; its output streams into the run's output file and comes back into the
-// output view as packed lines.
+// MainWindow's warp run: the code-generation fields and the panel's model go to a WarpEngine made
+// for the run, which works in the background; its output streams into the run's output file and
+// comes back into the output view as packed lines.
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "engine/WarpEngine.h"
 #include "gcode/AtomicFileWriter.h"
 #include "gcode/PackedLines.h"
 #include "ui/BackgroundTask.h"
@@ -33,26 +35,6 @@ struct RunOutcome {
     std::shared_ptr<velmora::PackedLines> Output;
     bool Autosaved = false;
     std::optional<std::string> AutosaveFailure;
-};
-
-// The engine's sink and stop hook point into one run's work; they are let go whichever way the
-// run ends.
-class EngineHooks {
-  public:
-    EngineHooks(velmora::WarpEngine& engine, velmora::OutputSink sink, velmora::CheckStopRequest stop)
-        : Engine_(engine) {
-        Engine_.Sink = std::move(sink);
-        Engine_.StopRequested = std::move(stop);
-    }
-    ~EngineHooks() {
-        Engine_.Sink = nullptr;
-        Engine_.StopRequested = nullptr;
-    }
-    EngineHooks(const EngineHooks&) = delete;
-    EngineHooks& operator=(const EngineHooks&) = delete;
-
-  private:
-    velmora::WarpEngine& Engine_;
 };
 
 }  // namespace
@@ -86,9 +68,9 @@ void MainWindow::onRunTriggered() {
 
 void MainWindow::StartRun(std::vector<bool> selected) {
     WarpPanel_->StoreParameters();
-    Engine_.Settings = velmora::RunSettings::FromFields(AccuracyField_->Value(), ThresholdField_->Value(),
-                                                        PassesField_->Value(), SkewField_->Value(),
-                                                        VerboseCheck_->isChecked());
+    const velmora::RunSettings settings = velmora::RunSettings::FromFields(
+        AccuracyField_->Value(), ThresholdField_->Value(), PassesField_->Value(), SkewField_->Value(),
+        VerboseCheck_->isChecked());
     ShowOutput(nullptr, false);
     OutputLineCount_->setText(QStringLiteral("-"));
 
@@ -103,24 +85,23 @@ void MainWindow::StartRun(std::vector<bool> selected) {
     RunGoingOn_ = true;
     SetRunActive(true);
     Task_->Start(
-        [this, &lines, segments = Segments_, selected = std::move(selected), tempPath, autosavePath,
-         outcome](TaskProgress& progress) {
+        [&lines, &models = Models_, settings, segments = Segments_, selected = std::move(selected), tempPath,
+         autosavePath, outcome](TaskProgress& progress) {
             std::string text;
             velmora::AtomicFileWriter writer(tempPath);
-            {
-                const EngineHooks hooks(
-                    Engine_,
-                    [&writer, &text](std::string_view piece) {
-                        writer.Write(piece);
-                        text.append(piece);
-                    },
-                    [&progress] { return progress.StopRequested(); });
-                const auto report = [&progress](const velmora::RunProgress& step) {
-                    progress.Report(step.Fraction, velmora::ProgressStatusText(step));
-                    return progress.StopRequested();
-                };
-                outcome->Result = Engine_.Run(lines, segments, selected, Models_, report);
-            }
+            // Kept off the worker's stack: the engine's step buffers alone take 128 kB.
+            const auto engine = std::make_unique<velmora::WarpEngine>();
+            engine->Settings = settings;
+            engine->Sink = [&writer, &text](std::string_view piece) {
+                writer.Write(piece);
+                text.append(piece);
+            };
+            engine->StopRequested = [&progress] { return progress.StopRequested(); };
+            const auto report = [&progress](const velmora::RunProgress& step) {
+                progress.Report(step.Fraction, velmora::ProgressStatusText(step));
+                return progress.StopRequested();
+            };
+            outcome->Result = engine->Run(lines, segments, selected, models, report);
             if (outcome->Result.Check.Refusal) {
                 return;  // nothing was written; the file is left as it was
             }
