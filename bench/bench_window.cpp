@@ -22,8 +22,8 @@
 
 #include "ui/FloatSpin.h"
 #include "ui/MainWindow.h"
-#include "ui/ProgramTextView.h"
 #include "ui/UserPrompts.h"
+#include "ui/textview/ProgramTextView.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "ui/BackgroundTask.h"
 #include "ui/FloatSpin.h"
 #include "ui/MainWindow.h"
-#include "ui/ProgramTextView.h"
 #include "ui/WarpPanel.h"
+#include "ui/textview/ProgramTextView.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "ui/BackgroundTask.h"
 #include "ui/Latin1Text.h"
 #include "ui/MainWindow.h"
-#include "ui/ProgramTextView.h"
+#include "ui/textview/ProgramTextView.h"
 #include "util/NumberFormat.h"
 
 namespace {

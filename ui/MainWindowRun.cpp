@@ -18,8 +18,8 @@
 #include "ui/FloatSpin.h"
 #include "ui/Latin1Text.h"
 #include "ui/MainWindow.h"
-#include "ui/ProgramTextView.h"
 #include "ui/WarpPanel.h"
+#include "ui/textview/ProgramTextView.h"
 #include "util/NumberFormat.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "ui/BackgroundTask.h"
 #include "ui/Latin1Text.h"
 #include "ui/MainWindow.h"
-#include "ui/ProgramTextView.h"
+#include "ui/textview/ProgramTextView.h"
 
 void MainWindow::onResyncClicked() {
     if (RunActive_) {

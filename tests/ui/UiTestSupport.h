@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "ui/MainWindow.h"
-#include "ui/ProgramTextView.h"
 #include "ui/UserPrompts.h"
+#include "ui/textview/ProgramTextView.h"
 
 // The answers the dialogs give, in order, and what the window showed. An empty answer, or none
 // left, is a cancel; a question with no answer left gets its last choice (what Escape gives).
