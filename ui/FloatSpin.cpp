@@ -109,10 +109,6 @@ void FloatSpin::setEditorEnabled(bool enabled) {
     setAcceptDrops(enabled);
 }
 
-float FloatSpin::ClampToRange(float value) const {
-    return velmora::ClampToRange(value, Rules_);
-}
-
 bool FloatSpin::AcceptsKey(QChar key) const {
     const char16_t code = key.unicode();
     if (code == u'\r') {

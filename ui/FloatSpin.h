@@ -56,8 +56,6 @@ class FloatSpin : public QLineEdit {
     // The last number read successfully from the text, before clamping.
     float LastGoodValue = 0.0f;
 
-    float ClampToRange(float value) const;
-
     // Whether a typed character may reach the text.
     virtual bool AcceptsKey(QChar key) const;
 

@@ -82,9 +82,9 @@ void MainWindow::LoadFile(const QString& chosen) {
             }
             // The scan runs whether or not the file could be read.
             StartScan([this, failure] {
-                SetStatusText(QStringLiteral("Loading completed"));
                 ShowFileNames();
                 if (failure) {
+                    SetStatusText(QStringLiteral("Loading completed"));
                     if (!Closing_) {
                         ReportError(*failure);
                     }

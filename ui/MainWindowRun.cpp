@@ -142,9 +142,7 @@ void MainWindow::StartRun(std::vector<bool> selected) {
                 }
                 return;
             }
-            SetStatusText(QStringLiteral("Transferring Processed G-Code to display panel"));
             ShowOutput(outcome->Output, !outcome->Autosaved);
-            SetStatusText(QStringLiteral("Processed G-Code has been loaded"));
             OutputLineCount_->setText(CountText(OutputView_->LineCount()) + QStringLiteral(" lines created") +
                                       (result.Aborted ? QStringLiteral(" (aborted)") : QString()));
             SetStatusText(result.Aborted ? QStringLiteral("Code generation manually aborted")

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -124,18 +123,6 @@ WarpPanel::WarpPanel(velmora::ModelRegistry& models, QWidget* parent)
     directionLayout->addWidget(scrollSetsX);
     directionLayout->addWidget(scrollSetsY);
 
-    // The model file row: no model of the catalogue has a file name, so it stays hidden, but the
-    // registry's FileName still travels through it.
-    FileLabel_ = new QLabel(this);
-    FileLabel_->setObjectName(QStringLiteral("FilenameLabel"));
-    FileNameEdit_ = new QLineEdit(this);
-    FileNameEdit_->setObjectName(QStringLiteral("FilenameCtl"));
-    FileChooseButton_ = new QPushButton(QStringLiteral("Choose ..."), this);
-    FileChooseButton_->setObjectName(QStringLiteral("FileChooseCtl"));
-    FileLabel_->hide();
-    FileNameEdit_->hide();
-    FileChooseButton_->hide();
-
     FixParameterLabelWidths();
     BuildLayout();
     ConnectSignals();
@@ -226,16 +213,10 @@ void WarpPanel::BuildLayout() {
     underChart->addStretch(1);
     underChart->addWidget(DirectionBox_);
 
-    auto* fileRow = new QHBoxLayout();
-    fileRow->addWidget(FileLabel_);
-    fileRow->addWidget(FileNameEdit_, 1);
-    fileRow->addWidget(FileChooseButton_);
-
     auto* middle = new QVBoxLayout();
     middle->setSpacing(4);
     middle->addWidget(ChartView_, 1);
     middle->addLayout(underChart);
-    middle->addLayout(fileRow);
 
     auto* parameters = new QGridLayout();
     parameters->setHorizontalSpacing(6);
@@ -312,7 +293,6 @@ void WarpPanel::StoreParameters() {
     for (std::size_t k = 0; k < ParamFields_.size(); ++k) {
         info.Params[k] = static_cast<long double>(ParamFields_[k]->Value());
     }
-    info.FileName = FileNameEdit_->text().toStdString();
     Models_.PrepareModel(info);
 }
 
@@ -323,18 +303,12 @@ void WarpPanel::ShowParameters() {
     for (std::size_t k = 0; k < ParamLabels_.size(); ++k) {
         ParamLabels_[k]->setText(QString::fromStdString(info.Labels[k]));
     }
-    FileLabel_->setText(QString::fromStdString(info.FileLabel));
     for (std::size_t k = 0; k < ParamFields_.size(); ++k) {
         // Through double, as the values have always been narrowed: straight to float could round
         // differently.
         ParamFields_[k]->setValue(static_cast<float>(static_cast<double>(info.Params[k])));
         ParamFields_[k]->setVisible(!ParamLabels_[k]->text().isEmpty());
     }
-    FileNameEdit_->setText(QString::fromStdString(info.FileName));
-    const bool hasFile = !FileLabel_->text().isEmpty();
-    FileLabel_->setVisible(hasFile);
-    FileNameEdit_->setVisible(hasFile);
-    FileChooseButton_->setVisible(hasFile);
     emit StatusMessage(QStringLiteral("Parameters loaded for Warp Model = ") +
                        QString::fromStdString(info.Name));
 }

@@ -27,10 +27,8 @@ class QCategoryAxis;
 class QChart;
 class QChartView;
 class QLabel;
-class QLineEdit;
 class QLineSeries;
 class QListWidget;
-class QPushButton;
 class QScrollBar;
 
 class WarpPanel : public QGroupBox {
@@ -43,8 +41,8 @@ class WarpPanel : public QGroupBox {
     // fields hold them), then makes model `current` the current one, shows it and draws its
     // profile. Called once, as the window starts.
     void ListModels(int current);
-    // The fields' values (parameters 0 to 8; 9 keeps the slot's) and the file name go into the
-    // current model, which is prepared.
+    // The fields' values (parameters 0 to 8; 9 keeps the slot's) go into the current model, which
+    // is prepared.
     void StoreParameters();
     // The control Tab reaches first in the panel.
     QWidget* FirstInTabOrder() const;
@@ -93,7 +91,4 @@ class WarpPanel : public QGroupBox {
     QLabel* DepthRangeLabel_ = nullptr;
     QGroupBox* DirectionBox_ = nullptr;
     QButtonGroup* DirectionButtons_ = nullptr;  // 0: "Scrollbar sets X", 1: "Scrollbar sets Y"
-    QLabel* FileLabel_ = nullptr;
-    QLineEdit* FileNameEdit_ = nullptr;
-    QPushButton* FileChooseButton_ = nullptr;
 };

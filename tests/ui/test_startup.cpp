@@ -109,9 +109,11 @@ TEST(StartUp, ShowsTheFourthModelWithItsParameters) {
             EXPECT_EQ(window.Find<QLineEdit>(field.c_str())->text(), QLatin1String(texts[k])) << field;
         }
     }
-    // The file-name row belongs to no model of the catalogue.
-    EXPECT_TRUE(window.Find<QWidget>("FilenameCtl")->isHidden());
-    EXPECT_TRUE(window.Find<QWidget>("FileChooseCtl")->isHidden());
+    // No model of the catalogue has a file name: the panel shows no file-name row.
+    for (const char* name : {"FilenameLabel", "FilenameCtl", "FileChooseCtl"}) {
+        const auto* control = window.Main->findChild<QWidget*>(QLatin1String(name));
+        EXPECT_TRUE(control == nullptr || control->isHidden()) << name;
+    }
 }
 
 TEST(StartUp, DrawsTheProfileAtTheMiddleOfTheScrollBar) {
