@@ -22,8 +22,8 @@
 
 #include "ui/FloatSpin.h"
 #include "ui/MainWindow.h"
-#include "ui/ProgramTextView.h"
 #include "ui/UserPrompts.h"
+#include "ui/textview/ProgramTextView.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ struct Window {
         Exposed = QTest::qWaitForWindowExposed(&Form);
     }
     SilentPrompts* Prompts;
-    TForm1 Form;
+    MainWindow Form;
     bool Exposed = false;
 };
 
@@ -124,8 +124,8 @@ struct Window {
 void LoadCirclesAtFinestAccuracy(Window& window, const QString& circles) {
     window.Form.LoadFile(circles);
     WaitFor([&] { return !window.Form.RunActive(); });
-    window.Form.findChild<TKvFloatSpinEdit*>(QStringLiteral("AccuracyCtl"))->setValue(0.001f);
-    window.Form.SelectAllSegmentsCtlClick();
+    window.Form.findChild<FloatSpin*>(QStringLiteral("AccuracyCtl"))->setValue(0.001f);
+    window.Form.onSelectAllClicked();
 }
 
 void BM_WindowLoadMillionLines(benchmark::State& state) {
@@ -167,7 +167,7 @@ void BM_WindowRunTenMillionLineOutput(benchmark::State& state) {
         StallMeter stalls;
         QElapsedTimer clock;
         clock.start();
-        window.Form.TestWarp1CtlClick();
+        window.Form.onRunTriggered();
         WaitFor([&] { return !window.Form.RunActive(); });
         const qint64 runMs = clock.elapsed();
         // The last line, one key away.
@@ -198,12 +198,12 @@ void BM_WindowAbortAnswer(benchmark::State& state) {
     for (auto _ : state) {
         Window window;
         LoadCirclesAtFinestAccuracy(window, program);
-        window.Form.TestWarp1CtlClick();
+        window.Form.onRunTriggered();
         // Well into the run, as a user who sees a mistake in the settings.
         QTest::qWait(500);
         QElapsedTimer clock;
         clock.start();
-        window.Form.AbortCtlClick();
+        window.Form.onAbortTriggered();
         const qint64 answerMs = WaitFor([&] { return !window.Form.RunActive(); });
         state.SetIterationTime(static_cast<double>(answerMs) / 1000.0);
         state.counters["abort_answer_ms"] = static_cast<double>(answerMs);

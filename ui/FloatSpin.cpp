@@ -59,25 +59,25 @@ std::optional<QChar> TypedCharacter(const QKeyEvent& event) {
 
 }  // namespace
 
-TKvFloatSpinEdit::TKvFloatSpinEdit(QWidget* parent) : QLineEdit(parent) {
+FloatSpin::FloatSpin(QWidget* parent) : QLineEdit(parent) {
     setText(QStringLiteral("0.0"));
     UpButton_ = MakeArrowButton(this, Qt::UpArrow, "SpinUpCtl");
     DownButton_ = MakeArrowButton(this, Qt::DownArrow, "SpinDownCtl");
-    connect(UpButton_, &QToolButton::clicked, this, &TKvFloatSpinEdit::StepUp);
-    connect(DownButton_, &QToolButton::clicked, this, &TKvFloatSpinEdit::StepDown);
+    connect(UpButton_, &QToolButton::clicked, this, &FloatSpin::StepUp);
+    connect(DownButton_, &QToolButton::clicked, this, &FloatSpin::StepDown);
     setTextMargins(0, 0, kSpinButtonWidth + 2, 0);
     PlaceSpinButtons();
 }
 
-float TKvFloatSpinEdit::Value() {
+float FloatSpin::Value() {
     return velmora::ReadFieldValue(Latin1Bytes(text()), Rules_, LastGoodValue);
 }
 
-void TKvFloatSpinEdit::setValue(float value) {
+void FloatSpin::setValue(float value) {
     setText(Latin1Text(velmora::FormatFieldValue(value, Rules_)));
 }
 
-int TKvFloatSpinEdit::IntValue() {
+int FloatSpin::IntValue() {
     // nearbyint rounds in the default mode, to nearest with halves to even.
     const float rounded = std::nearbyint(Value());
     if (std::isnan(rounded)) {
@@ -92,28 +92,24 @@ int TKvFloatSpinEdit::IntValue() {
     return static_cast<int>(rounded);
 }
 
-void TKvFloatSpinEdit::setIntValue(int value) {
+void FloatSpin::setIntValue(int value) {
     setValue(static_cast<float>(value));
 }
 
-void TKvFloatSpinEdit::setFormatStr(const QString& format) {
+void FloatSpin::setFormatStr(const QString& format) {
     FormatStr_ = format;
     if (const std::optional<int> decimals = velmora::DecimalsOfFormat(Latin1Bytes(format))) {
         Rules_.Decimals = *decimals;
     }
 }
 
-void TKvFloatSpinEdit::setEditorEnabled(bool enabled) {
+void FloatSpin::setEditorEnabled(bool enabled) {
     EditorEnabled_ = enabled;
     // A dropped text is a paste by other means.
     setAcceptDrops(enabled);
 }
 
-float TKvFloatSpinEdit::ClampToRange(float value) const {
-    return velmora::ClampToRange(value, Rules_);
-}
-
-bool TKvFloatSpinEdit::AcceptsKey(QChar key) const {
+bool FloatSpin::AcceptsKey(QChar key) const {
     const char16_t code = key.unicode();
     if (code == u'\r') {
         return false;
@@ -128,7 +124,7 @@ bool TKvFloatSpinEdit::AcceptsKey(QChar key) const {
            (code >= u'0' && code <= u'9');
 }
 
-void TKvFloatSpinEdit::StepUp() {
+void FloatSpin::StepUp() {
     if (isReadOnly()) {
         Beep();
         return;
@@ -136,7 +132,7 @@ void TKvFloatSpinEdit::StepUp() {
     setValue(Value() + Increment_);
 }
 
-void TKvFloatSpinEdit::StepDown() {
+void FloatSpin::StepDown() {
     if (isReadOnly()) {
         Beep();
         return;
@@ -144,11 +140,11 @@ void TKvFloatSpinEdit::StepDown() {
     setValue(Value() - Increment_);
 }
 
-void TKvFloatSpinEdit::Beep() {
+void FloatSpin::Beep() {
     QApplication::beep();
 }
 
-void TKvFloatSpinEdit::keyPressEvent(QKeyEvent* event) {
+void FloatSpin::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         AcceptValue();
@@ -175,7 +171,7 @@ void TKvFloatSpinEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-void TKvFloatSpinEdit::inputMethodEvent(QInputMethodEvent* event) {
+void FloatSpin::inputMethodEvent(QInputMethodEvent* event) {
     for (const QChar c : event->commitString()) {
         if (!AcceptsKey(c)) {
             event->accept();
@@ -186,7 +182,7 @@ void TKvFloatSpinEdit::inputMethodEvent(QInputMethodEvent* event) {
     QLineEdit::inputMethodEvent(event);
 }
 
-void TKvFloatSpinEdit::focusInEvent(QFocusEvent* event) {
+void FloatSpin::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     // A click places the cursor where it lands; any other way in selects the whole number so
     // that typing replaces it.
@@ -195,7 +191,7 @@ void TKvFloatSpinEdit::focusInEvent(QFocusEvent* event) {
     }
 }
 
-void TKvFloatSpinEdit::focusOutEvent(QFocusEvent* event) {
+void FloatSpin::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // The context menu takes the focus only for a moment; any other exit leaves the text clamped
     // and in the field's format.
@@ -204,12 +200,12 @@ void TKvFloatSpinEdit::focusOutEvent(QFocusEvent* event) {
     }
 }
 
-void TKvFloatSpinEdit::resizeEvent(QResizeEvent* event) {
+void FloatSpin::resizeEvent(QResizeEvent* event) {
     QLineEdit::resizeEvent(event);
     PlaceSpinButtons();
 }
 
-void TKvFloatSpinEdit::contextMenuEvent(QContextMenuEvent* event) {
+void FloatSpin::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
     if (!MayChangeText()) {
         for (QAction* action : menu->actions()) {
@@ -223,7 +219,7 @@ void TKvFloatSpinEdit::contextMenuEvent(QContextMenuEvent* event) {
     delete menu;
 }
 
-void TKvFloatSpinEdit::mouseReleaseEvent(QMouseEvent* event) {
+void FloatSpin::mouseReleaseEvent(QMouseEvent* event) {
     // The middle button pastes the selection on some desktops.
     if (event->button() == Qt::MiddleButton && !MayChangeText()) {
         event->accept();
@@ -232,7 +228,7 @@ void TKvFloatSpinEdit::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
 }
 
-void TKvFloatSpinEdit::wheelEvent(QWheelEvent* event) {
+void FloatSpin::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta == 0) {
         QLineEdit::wheelEvent(event);
@@ -254,7 +250,7 @@ void TKvFloatSpinEdit::wheelEvent(QWheelEvent* event) {
     }
 }
 
-void TKvFloatSpinEdit::PlaceSpinButtons() {
+void FloatSpin::PlaceSpinButtons() {
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
     const int innerHeight = std::max(2, height() - 2 * frame);
     const int upHeight = innerHeight / 2;
@@ -263,8 +259,8 @@ void TKvFloatSpinEdit::PlaceSpinButtons() {
     DownButton_->setGeometry(left, frame + upHeight, kSpinButtonWidth, innerHeight - upHeight);
 }
 
-TKvFloatSpinEdit* MakeFloatField(QWidget* parent, const FloatFieldSetup& setup) {
-    auto* field = new TKvFloatSpinEdit(parent);
+FloatSpin* MakeFloatField(QWidget* parent, const FloatFieldSetup& setup) {
+    auto* field = new FloatSpin(parent);
     field->setObjectName(QLatin1String(setup.Name));
     field->setFormatStr(QStringLiteral("%.") + QString::number(setup.Rules.Decimals) + QLatin1Char('f'));
     field->setIncrement(setup.Increment);

@@ -1,5 +1,5 @@
 #pragma once
-// TKvFloatSpinEdit: a one-line numeric field with a small up/down button at its right edge.
+// FloatSpin: a one-line numeric field with a small up/down button at its right edge.
 //
 // The field holds one 32-bit float and keeps no copy of it: Value() reads the text on every call
 // with the value rules of util/FloatField.h (the whole text must be a number; it is clamped into
@@ -29,11 +29,11 @@
 
 class QToolButton;
 
-class TKvFloatSpinEdit : public QLineEdit {
+class FloatSpin : public QLineEdit {
     Q_OBJECT
 
   public:
-    explicit TKvFloatSpinEdit(QWidget* parent = nullptr);
+    explicit FloatSpin(QWidget* parent = nullptr);
 
     float Value();
     void setValue(float value);
@@ -55,8 +55,6 @@ class TKvFloatSpinEdit : public QLineEdit {
 
     // The last number read successfully from the text, before clamping.
     float LastGoodValue = 0.0f;
-
-    float ClampToRange(float value) const;
 
     // Whether a typed character may reach the text.
     virtual bool AcceptsKey(QChar key) const;
@@ -107,4 +105,4 @@ struct FloatFieldSetup {
     int Width = 75;
 };
 
-TKvFloatSpinEdit* MakeFloatField(QWidget* parent, const FloatFieldSetup& setup);
+FloatSpin* MakeFloatField(QWidget* parent, const FloatFieldSetup& setup);

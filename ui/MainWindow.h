@@ -1,10 +1,10 @@
 #pragma once
-// TForm1: Velmora's one window. It gathers the controls' values, calls the core and shows what
+// MainWindow: Velmora's one window. It gathers the controls' values, calls the core and shows what
 // comes back; the warp itself, the models, the segment scan and the file formats all live in the
 // core library.
 //
-// The window owns the model registry, the warp engine (its settings), the segment table as last
-// scanned, the source and autosave file names. Program text is 8-bit and travels byte for byte
+// The window owns the model registry, the segment table as last scanned, the source and autosave
+// file names; each run makes its own warp engine. Program text is 8-bit and travels byte for byte
 // between files and the two program views. Dialogs and message boxes go through UserPrompts. At
 // creation the window reads "skew=" from the arguments (the program's parameters without its own
 // path), lists the nine models, shows the fourth and draws its profile.
@@ -17,6 +17,12 @@
 // the output's line count and a last comment line of the output, and is never autosaved. A run's
 // output goes through a file of this process's own in the user's runtime folder, removed when the
 // window goes. Closing asks first during a run and while a run's output was never saved.
+//
+// The class is split by concept: MainWindow.cpp (start, busy state, status line, output view),
+// MainWindowControls.cpp, MainWindowMenus.cpp, MainWindowFiles.cpp (load, save, drop),
+// MainWindowSegments.cpp (scan and segment list), MainWindowRun.cpp (the warp run and its abort)
+// and MainWindowClosing.cpp.
+
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -24,7 +30,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/WarpEngine.h"
 #include "gcode/PackedLines.h"
 #include "gcode/ProgramCheck.h"
 #include "gcode/SegmentScan.h"
@@ -33,40 +38,27 @@
 #include "ui/UserPrompts.h"
 
 class BackgroundTask;
+class FloatSpin;
 class ProgramTextView;
 class QAction;
-class QMenu;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QProgressBar;
 class QPushButton;
-class QTabWidget;
-class TKvFloatSpinEdit;
-class TWarpDefinitionPanel;
+class WarpPanel;
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
   public:
-    TForm1(std::unique_ptr<UserPrompts> prompts, std::vector<std::string> arguments,
-           QWidget* parent = nullptr);
-    ~TForm1() override;
+    MainWindow(std::unique_ptr<UserPrompts> prompts, std::vector<std::string> arguments,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    // Event handlers, each run by its control.
-    void LoadSourceCtlClick();
-    void SaveWarpedGCodeCtlClick();
-    void ResyncSegmentsCtlClick();
-    void SelectAllSegmentsCtlClick();
-    void DeselectAllSegmentsCtlClick();
-    void toolpathListCtlDblClick();
-    void CheckProgramCtlClick();
-    void TestWarp1CtlClick();
-    void AbortCtlClick();
-    void ParseCtlClick();
-    void AboutCtlClick();
     // Loads a program file, as a pick in the open dialog does (also for a dropped file and the
     // recent files).
     void LoadFile(const QString& fileName);
@@ -81,7 +73,20 @@ class TForm1 : public QMainWindow {
     // Waits for the background work to end and runs what follows it, as the event loop would.
     void WaitForBackgroundWork();
     const velmora::ModelRegistry& Models() const { return Models_; }
-    TWarpDefinitionPanel* Panel() const { return WarpDefBox; }
+
+  public slots:
+    // The handlers of the buttons, the segment list and the menu commands.
+    void onLoadClicked();
+    void onSaveClicked();
+    void onResyncClicked();
+    void onSelectAllClicked();
+    void onDeselectAllClicked();
+    void onSegmentDoubleClicked();
+    void onCheckProgramClicked();
+    void onRunTriggered();
+    void onAbortTriggered();
+    void onParseClicked();
+    void onAboutTriggered();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,27 +94,19 @@ class TForm1 : public QMainWindow {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    // MainWindowControls.cpp: the widgets, their layout, tab order and signals.
     void BuildControls();
     QWidget* BuildViewerPage();
     QWidget* BuildTestingPage();
     QGroupBox* BuildCodeGenBox();
-    void BuildMenus();
     void SetTabOrder();
-    void ConnectEvents();
-    void FormCreate();
+    void ConnectSignals();
+    // MainWindowMenus.cpp.
+    void BuildMenus();
     void ShowRecentFiles();
 
-    void ShowFileNames();
-    // Scans the source view's lines and checks them in the background, then shows the segments
-    // (none ticked) and runs then().
-    void StartScan(std::function<void()> then);
-    void ShowSegments();
-    void ShowSourceLineCount();
-    // "<n> segments, none ticked yet. " and the check's summary.
-    QString ScanStatusText() const;
-    void SetAllSegmentTicks(bool ticked);
-    std::vector<bool> SegmentTicks() const;
-    void StartRun(std::vector<bool> selected);
+    // MainWindow.cpp: the start, the busy state, the status line and the output view.
+    void SetInitialState();
     void SetStatusText(const QString& text);
     // Disables every command but Abort while background work goes on, and back.
     void SetRunActive(bool active);
@@ -124,10 +121,26 @@ class TForm1 : public QMainWindow {
     // A file failure: its message in the error report.
     void ReportError(const std::string& message);
 
+    // MainWindowFiles.cpp.
+    void ShowFileNames();
+    void ShowSourceLineCount();
+
+    // MainWindowSegments.cpp.
+    // Scans the source view's lines and checks them in the background, then shows the segments
+    // (none ticked) and runs then().
+    void StartScan(std::function<void()> then);
+    void ShowSegments();
+    // "<n> segments, none ticked yet. " and the check's summary.
+    QString ScanStatusText() const;
+    void SetAllSegmentTicks(bool ticked);
+    std::vector<bool> SegmentTicks() const;
+
+    // MainWindowRun.cpp.
+    void StartRun(std::vector<bool> selected);
+
     std::unique_ptr<UserPrompts> Prompts_;
     std::vector<std::string> Arguments_;
     velmora::ModelRegistry Models_;
-    velmora::WarpEngine Engine_;
     velmora::SegmentTable Segments_;
     velmora::ProgramCheckReport Check_;  // the check of the text as last scanned
     QString SourceFileName_;
@@ -141,39 +154,36 @@ class TForm1 : public QMainWindow {
     bool SourceEdited_ = false;   // the source text changed since the last scan
     bool OutputUnsaved_ = false;  // the output view holds a run's output never saved
 
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
-    QWidget* TabSheet2 = nullptr;
-    QPushButton* LoadSourceCtl = nullptr;
-    QLabel* SrcLineCountCtl = nullptr;
-    ProgramTextView* SourceGCodeCtl = nullptr;
-    QPushButton* ResyncSegmentsCtl = nullptr;
-    QPushButton* SelectAllSegmentsCtl = nullptr;
-    QPushButton* DeselectAllSegmentsCtl = nullptr;
-    QPushButton* CheckProgramCtl = nullptr;
-    QListWidget* toolpathListCtl = nullptr;
-    QLabel* WarpedLineCountCtl = nullptr;
-    ProgramTextView* WarpedZCtl = nullptr;
-    QPushButton* SaveWarpedGCodeCtl = nullptr;
-    QLineEdit* GCodeTextCtl = nullptr;
-    QPushButton* ParseCtl = nullptr;
-    TWarpDefinitionPanel* WarpDefBox = nullptr;
-    QGroupBox* CodeGenBox = nullptr;
-    TKvFloatSpinEdit* AccuracyCtl = nullptr;
-    TKvFloatSpinEdit* WarpThresholdCtl = nullptr;
-    TKvFloatSpinEdit* PassesCtl = nullptr;
-    TKvFloatSpinEdit* SkewCtl = nullptr;
-    QCheckBox* VerboseCtl = nullptr;
-    QCheckBox* AutosaveCtl = nullptr;
-    QPushButton* VelmoraCtl = nullptr;
-    QPushButton* AbortCtl = nullptr;
-    QLabel* StatusTextCtl = nullptr;
-    QProgressBar* RunProgressCtl = nullptr;
-    QAction* AboutCtl = nullptr;
-    QAction* OpenCtl = nullptr;
-    QMenu* RecentMenuCtl = nullptr;
-    QAction* SaveCtl = nullptr;
-    QAction* QuitCtl = nullptr;
-    QAction* RunCtl = nullptr;
-    QAction* AbortRunCtl = nullptr;
+    QWidget* TestingPage_ = nullptr;
+    QPushButton* LoadButton_ = nullptr;
+    QLabel* SourceLineCount_ = nullptr;
+    ProgramTextView* SourceView_ = nullptr;
+    QPushButton* ResyncButton_ = nullptr;
+    QPushButton* SelectAllButton_ = nullptr;
+    QPushButton* DeselectAllButton_ = nullptr;
+    QPushButton* CheckButton_ = nullptr;
+    QListWidget* SegmentList_ = nullptr;
+    QLabel* OutputLineCount_ = nullptr;
+    ProgramTextView* OutputView_ = nullptr;
+    QPushButton* SaveButton_ = nullptr;
+    QLineEdit* ParseInput_ = nullptr;
+    QPushButton* ParseButton_ = nullptr;
+    WarpPanel* WarpPanel_ = nullptr;
+    FloatSpin* AccuracyField_ = nullptr;
+    FloatSpin* ThresholdField_ = nullptr;
+    FloatSpin* PassesField_ = nullptr;
+    FloatSpin* SkewField_ = nullptr;
+    QCheckBox* VerboseCheck_ = nullptr;
+    QCheckBox* AutosaveCheck_ = nullptr;
+    QPushButton* RunButton_ = nullptr;
+    QPushButton* AbortButton_ = nullptr;
+    QLabel* StatusLabel_ = nullptr;
+    QProgressBar* ProgressBar_ = nullptr;
+    QAction* AboutAction_ = nullptr;
+    QAction* OpenAction_ = nullptr;
+    QMenu* RecentMenu_ = nullptr;
+    QAction* SaveAction_ = nullptr;
+    QAction* QuitAction_ = nullptr;
+    QAction* RunAction_ = nullptr;
+    QAction* AbortAction_ = nullptr;
 };

@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         arguments.emplace_back(argv[i]);
     }
-    TForm1 window(MakeDialogPrompts(), std::move(arguments));
+    MainWindow window(MakeDialogPrompts(), std::move(arguments));
     window.show();
     return QApplication::exec();
 }

@@ -48,9 +48,9 @@ void ScriptedPrompts::ShowError(QWidget*, const QString& text) {
 }
 
 TestWindow::TestWindow(std::vector<std::string> arguments)
-    : Form(std::make_unique<TForm1>(std::make_unique<ScriptedPrompts>(Script), std::move(arguments))) {
-    Form->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    : Main(std::make_unique<MainWindow>(std::make_unique<ScriptedPrompts>(Script), std::move(arguments))) {
+    Main->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
 }
 
 QString TestWindow::StatusText() const {
@@ -63,7 +63,7 @@ void TestWindow::Click(const char* buttonName) const {
 }
 
 void TestWindow::WaitIdle() const {
-    Form->WaitForBackgroundWork();
+    Main->WaitForBackgroundWork();
 }
 
 void TestWindow::TypeIntoField(const char* fieldName, const QString& text) const {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "ui/MainWindow.h"
-#include "ui/ProgramTextView.h"
 #include "ui/UserPrompts.h"
+#include "ui/textview/ProgramTextView.h"
 
 // The answers the dialogs give, in order, and what the window showed. An empty answer, or none
 // left, is a cancel; a question with no answer left gets its last choice (what Escape gives).
@@ -58,7 +58,7 @@ struct TestWindow {
 
     template <typename T>
     T* Find(const char* name) const {
-        T* found = Form->findChild<T*>(QLatin1String(name));
+        T* found = Main->findChild<T*>(QLatin1String(name));
         if (found == nullptr) {
             throw std::runtime_error(std::string("no control named ") + name);
         }
@@ -78,7 +78,7 @@ struct TestWindow {
     ProgramTextView* Output() const { return Find<ProgramTextView>("WarpedZCtl"); }
 
     std::shared_ptr<PromptScript> Script = std::make_shared<PromptScript>();
-    std::unique_ptr<TForm1> Form;
+    std::unique_ptr<MainWindow> Main;
 };
 
 // A view's lines as the bytes they stand for.

@@ -20,7 +20,7 @@
 namespace {
 
 // Counts the refusal sounds instead of making them.
-class CountingSpin : public TKvFloatSpinEdit {
+class CountingSpin : public FloatSpin {
   public:
     int Beeps = 0;
 

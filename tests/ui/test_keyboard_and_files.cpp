@@ -29,8 +29,8 @@ class KeyboardAndFilesTest : public testing::Test {
             RecentFiles().Remove(file);
         }
         Window = std::make_unique<TestWindow>();
-        Window->Form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window->Form.get()));
+        Window->Main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window->Main.get()));
     }
     QString Fixture(const QString& name, const std::string& bytes) const {
         const QString fileName = Folder.filePath(name);
@@ -38,14 +38,14 @@ class KeyboardAndFilesTest : public testing::Test {
         return fileName;
     }
     QAction* Action(const char* name) const {
-        auto* action = Window->Form->findChild<QAction*>(QLatin1String(name));
+        auto* action = Window->Main->findChild<QAction*>(QLatin1String(name));
         if (action == nullptr) {
             throw std::runtime_error(std::string("no action named ") + name);
         }
         return action;
     }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
-        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : Window->Form.get();
+        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : Window->Main.get();
         QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
         Window->WaitIdle();
     }
@@ -64,7 +64,7 @@ TEST_F(KeyboardAndFilesTest, ShortcutsAndMnemonicsRunTheCommands) {
     const QString part = Fixture(QStringLiteral("part.ngc"), "(Cut)\nG0 X0 Y0 Z1\nG1 Z-1\nG1 X5\n");
     Window->Script->OpenAnswers.push_back(part);
     Key(Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(Window->Form->SourceFileName(), part);
+    EXPECT_EQ(Window->Main->SourceFileName(), part);
 
     Window->Script->ChoiceAnswers.push_back(0);  // no tick yet: tick all and run
     Key(Qt::Key_F5);
@@ -96,7 +96,7 @@ TEST_F(KeyboardAndFilesTest, ShortcutsAndMnemonicsRunTheCommands) {
 
     // Ctrl+Q closes the window (the output was saved, so nothing is asked).
     Key(Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_FALSE(Window->Form->isVisible());
+    EXPECT_FALSE(Window->Main->isVisible());
     EXPECT_TRUE(Window->Script->Questions.size() == 1u);
 }
 
@@ -134,13 +134,13 @@ TEST_F(KeyboardAndFilesTest, ADroppedFileIsLoaded) {
     const auto drop = [&](const QList<QUrl>& urls) {
         QMimeData data;
         data.setUrls(urls);
-        const QPoint where = Window->Form->rect().center();
+        const QPoint where = Window->Main->rect().center();
         QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Window->Form.get(), &enter);
+        QCoreApplication::sendEvent(Window->Main.get(), &enter);
         const bool accepted = enter.isAccepted();
         if (accepted) {
             QDropEvent dropped(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(Window->Form.get(), &dropped);
+            QCoreApplication::sendEvent(Window->Main.get(), &dropped);
             Window->WaitIdle();
         }
         return accepted;
@@ -148,10 +148,10 @@ TEST_F(KeyboardAndFilesTest, ADroppedFileIsLoaded) {
     // Two files at once, or something that is not a local file, are not taken.
     EXPECT_FALSE(drop({QUrl::fromLocalFile(part), QUrl::fromLocalFile(part)}));
     EXPECT_FALSE(drop({QUrl(QStringLiteral("https://example.com/part.ngc"))}));
-    EXPECT_EQ(Window->Form->SourceFileName(), QString());
+    EXPECT_EQ(Window->Main->SourceFileName(), QString());
 
     EXPECT_TRUE(drop({QUrl::fromLocalFile(part)}));
-    EXPECT_EQ(Window->Form->SourceFileName(), part);
+    EXPECT_EQ(Window->Main->SourceFileName(), part);
     EXPECT_EQ(ViewBytesLines(*Window->Source()).back(), "G1 X1");
     EXPECT_EQ(Window->Find<QListWidget>("toolpathListCtl")->count(), 2);
 }
@@ -168,14 +168,14 @@ TEST_F(KeyboardAndFilesTest, RecentFilesAndTheLastFolderAreRemembered) {
 
     // A new window (a new session) lists them, the latest first, and opens one from the list.
     Window = std::make_unique<TestWindow>();
-    auto* recent = Window->Form->findChild<QMenu*>(QStringLiteral("RecentMenuCtl"));
+    auto* recent = Window->Main->findChild<QMenu*>(QStringLiteral("RecentMenuCtl"));
     ASSERT_NE(recent, nullptr);
     ASSERT_EQ(recent->actions().size(), 2);
     EXPECT_TRUE(recent->actions()[0]->text().endsWith(second));
     EXPECT_TRUE(recent->actions()[1]->text().endsWith(first));
     recent->actions()[1]->trigger();
     Window->WaitIdle();
-    EXPECT_EQ(Window->Form->SourceFileName(), first);
+    EXPECT_EQ(Window->Main->SourceFileName(), first);
     EXPECT_TRUE(recent->actions()[0]->text().endsWith(first));
 
     // A file that has gone is reported and leaves the list.
@@ -204,10 +204,10 @@ TEST_F(KeyboardAndFilesTest, ClosingAsksDuringARunAndBeforeLosingAnUnsavedOutput
     Window->TypeIntoField("PassesCtl", QStringLiteral("100"));
 
     QTest::mouseClick(Window->Find<QPushButton>("VelmoraCtl"), Qt::LeftButton);
-    ASSERT_TRUE(Window->Form->RunActive());
+    ASSERT_TRUE(Window->Main->RunActive());
     Window->Script->ChoiceAnswers.push_back(1);  // keep running
-    EXPECT_FALSE(Window->Form->close());
-    EXPECT_TRUE(Window->Form->RunActive());
+    EXPECT_FALSE(Window->Main->close());
+    EXPECT_TRUE(Window->Main->RunActive());
     ASSERT_EQ(Window->Script->Questions.size(), 1u);
     EXPECT_EQ(Window->Script->Questions[0].Text,
               QStringLiteral("A warp run is going on. Abort it and close Velmora?"));
@@ -215,8 +215,8 @@ TEST_F(KeyboardAndFilesTest, ClosingAsksDuringARunAndBeforeLosingAnUnsavedOutput
     // Aborting to close: the run stops, then the unsaved output is asked about; cancel stays open.
     Window->Script->ChoiceAnswers.push_back(0);
     Window->Script->ChoiceAnswers.push_back(1);
-    EXPECT_FALSE(Window->Form->close());
-    EXPECT_FALSE(Window->Form->RunActive());
+    EXPECT_FALSE(Window->Main->close());
+    EXPECT_FALSE(Window->Main->RunActive());
     ASSERT_EQ(Window->Script->Questions.size(), 3u);
     EXPECT_EQ(Window->Script->Questions[2].Text,
               QStringLiteral("The warped program was never saved. Close Velmora without saving it?"));
@@ -227,7 +227,7 @@ TEST_F(KeyboardAndFilesTest, ClosingAsksDuringARunAndBeforeLosingAnUnsavedOutput
     // Saved, it closes without a question.
     Window->Script->SaveAnswers.push_back(Folder.filePath(QStringLiteral("kept.ngc")));
     Window->Click("SaveWarpedGCodeCtl");
-    EXPECT_TRUE(Window->Form->close());
+    EXPECT_TRUE(Window->Main->close());
     EXPECT_EQ(Window->Script->Questions.size(), 3u);
 }
 

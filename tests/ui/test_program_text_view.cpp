@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "gcode/PackedLines.h"
-#include "ui/ProgramTextView.h"
+#include "ui/textview/ProgramTextView.h"
 
 // Positions print as (line, column) in failure messages.
 static void PrintTo(const ProgramTextView::TextPosition& position, std::ostream* out) {

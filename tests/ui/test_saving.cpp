@@ -25,9 +25,7 @@ class SavingTest : public testing::Test {
         Window.Click("SelectAllSegmentsCtl");
         Window.Click("VelmoraCtl");
     }
-    std::string OutputBytes() const {
-        return WithCrLf(ViewBytesLines(*Window.Output()));
-    }
+    std::string OutputBytes() const { return WithCrLf(ViewBytesLines(*Window.Output())); }
     QStringList FolderEntries() const {
         return QDir(Folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     }
@@ -39,8 +37,8 @@ class SavingTest : public testing::Test {
 // Until a run has made an output there is nothing to save: the view's first text is not a program.
 TEST_F(SavingTest, SaveWaitsForARunsOutputThenProposesTheRunsFile) {
     EXPECT_FALSE(Window.Find<QWidget>("SaveWarpedGCodeCtl")->isEnabled());
-    EXPECT_FALSE(Window.Form->findChild<QAction*>(QStringLiteral("SaveCtl"))->isEnabled());
-    Window.Form->SaveWarpedGCodeCtlClick();
+    EXPECT_FALSE(Window.Main->findChild<QAction*>(QStringLiteral("SaveCtl"))->isEnabled());
+    Window.Main->onSaveClicked();
     EXPECT_TRUE(Window.Script->SaveRequests.empty());
     EXPECT_EQ(FolderEntries(), QStringList());
 
@@ -51,12 +49,12 @@ TEST_F(SavingTest, SaveWaitsForARunsOutputThenProposesTheRunsFile) {
     Window.Script->SaveAnswers.push_back(chosen);
     Window.Click("SaveWarpedGCodeCtl");
     ASSERT_EQ(Window.Script->SaveRequests.size(), 1u);
-    EXPECT_EQ(Window.Script->SaveRequests[0].Proposed, Window.Form->TempOutputPath());
+    EXPECT_EQ(Window.Script->SaveRequests[0].Proposed, Window.Main->TempOutputPath());
     EXPECT_EQ(Window.Script->SaveRequests[0].DefaultSuffix, QStringLiteral("ngc"));
     EXPECT_TRUE(SameProgram(ReadBytes(chosen), OutputBytes()));
     EXPECT_EQ(ReadBytes(chosen).rfind("( Warped Toolpath Output created by", 0), 0u);
-    EXPECT_EQ(Window.Form->AutosavePath(), chosen);
-    EXPECT_EQ(Window.Form->windowTitle(), QStringLiteral("Loaded from , Save will be to ") + chosen);
+    EXPECT_EQ(Window.Main->AutosavePath(), chosen);
+    EXPECT_EQ(Window.Main->windowTitle(), QStringLiteral("Loaded from , Save will be to ") + chosen);
 }
 
 TEST_F(SavingTest, SaveWritesTheOutputViewWithCrLfAndBecomesTheAutosaveName) {
@@ -74,8 +72,8 @@ TEST_F(SavingTest, SaveWritesTheOutputViewWithCrLfAndBecomesTheAutosaveName) {
     for (std::size_t at = saved.find('\n'); at != std::string::npos; at = saved.find('\n', at + 1)) {
         ASSERT_EQ(saved[at - 1], '\r') << "a line end without CR at byte " << at;
     }
-    EXPECT_EQ(Window.Form->AutosavePath(), chosen);
-    EXPECT_EQ(Window.Form->windowTitle(), QStringLiteral("Loaded from ") + Window.Form->SourceFileName() +
+    EXPECT_EQ(Window.Main->AutosavePath(), chosen);
+    EXPECT_EQ(Window.Main->windowTitle(), QStringLiteral("Loaded from ") + Window.Main->SourceFileName() +
                                               QStringLiteral(", Save will be to ") + chosen);
 
     // Autosave now writes to the saved name.
@@ -87,20 +85,20 @@ TEST_F(SavingTest, SaveWritesTheOutputViewWithCrLfAndBecomesTheAutosaveName) {
 TEST_F(SavingTest, CancellingSaveChangesNothing) {
     LoadAndRun();
     const QStringList before = FolderEntries();
-    const QString caption = Window.Form->windowTitle();
+    const QString caption = Window.Main->windowTitle();
     Window.Click("SaveWarpedGCodeCtl");
     EXPECT_EQ(Window.Script->SaveRequests.size(), 1u);
     EXPECT_EQ(FolderEntries(), before);
-    EXPECT_EQ(Window.Form->windowTitle(), caption);
-    EXPECT_EQ(Window.Form->AutosavePath(), Folder.filePath(QStringLiteral("Warped part.ngc")));
+    EXPECT_EQ(Window.Main->windowTitle(), caption);
+    EXPECT_EQ(Window.Main->AutosavePath(), Folder.filePath(QStringLiteral("Warped part.ngc")));
 }
 
 TEST_F(SavingTest, AFailingSaveLeavesFilesNamesAndCaptionAsTheyWere) {
     ClickCheckBox(Window.Find<QCheckBox>("AutosaveCtl"));
     LoadAndRun();
-    const QString autosave = Window.Form->AutosavePath();
+    const QString autosave = Window.Main->AutosavePath();
     const std::string autosaved = ReadBytes(autosave);
-    const QString caption = Window.Form->windowTitle();
+    const QString caption = Window.Main->windowTitle();
     const QStringList before = FolderEntries();
 
     const QString unreachable = Folder.filePath(QStringLiteral("no such folder/result.ngc"));
@@ -109,8 +107,8 @@ TEST_F(SavingTest, AFailingSaveLeavesFilesNamesAndCaptionAsTheyWere) {
 
     ASSERT_EQ(Window.Script->Errors.size(), 1u);
     EXPECT_TRUE(Window.Script->Errors[0].contains(unreachable)) << Window.Script->Errors[0].toStdString();
-    EXPECT_EQ(Window.Form->AutosavePath(), autosave);
-    EXPECT_EQ(Window.Form->windowTitle(), caption);
+    EXPECT_EQ(Window.Main->AutosavePath(), autosave);
+    EXPECT_EQ(Window.Main->windowTitle(), caption);
     EXPECT_EQ(ReadBytes(autosave), autosaved);
     EXPECT_EQ(FolderEntries(), before);
 }
@@ -148,7 +146,7 @@ TEST_F(SavingTest, AFailingAutosaveIsReportedInsteadOfTheMinimum) {
 
 TEST_F(SavingTest, WhenTheOutputFileCannotBeWrittenTheRunEndsWithTheReport) {
     // A folder in the place of the run's output file.
-    const QString temp = Window.Form->TempOutputPath();
+    const QString temp = Window.Main->TempOutputPath();
     QFile::remove(temp);
     ASSERT_TRUE(QDir().mkdir(temp));
     struct RemoveAfterwards {

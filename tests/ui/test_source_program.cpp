@@ -47,9 +47,9 @@ TEST_F(SourceProgramTest, LoadShowsTheProgramItsSegmentsAndTheNames) {
     Window.Load(fileName);
 
     const QString autosave = Folder.filePath(QStringLiteral("Warped part.ngc"));
-    EXPECT_EQ(Window.Form->SourceFileName(), fileName);
-    EXPECT_EQ(Window.Form->AutosavePath(), autosave);
-    EXPECT_EQ(Window.Form->windowTitle(),
+    EXPECT_EQ(Window.Main->SourceFileName(), fileName);
+    EXPECT_EQ(Window.Main->AutosavePath(), autosave);
+    EXPECT_EQ(Window.Main->windowTitle(),
               QStringLiteral("Loaded from ") + fileName + QStringLiteral(", Save will be to ") + autosave);
     // The status line tells how many segments there are, none ticked, and sums up the check.
     EXPECT_TRUE(Window.StatusText().startsWith(
@@ -114,8 +114,8 @@ TEST_F(SourceProgramTest, DoubleClickSelectsTheSegmentsLinesAndKeepsTheFocus) {
     const QString fileName = Fixture(QStringLiteral("part.ngc"), "G0 Z5\nG1 X1\n(Pocket)\nG1 Y2\n");
     Window.Load(fileName);
     auto* list = Window.Find<QListWidget>("toolpathListCtl");
-    Window.Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.Form.get()));
+    Window.Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.Main.get()));
     list->setFocus(Qt::OtherFocusReason);
 
     using Position = ProgramTextView::TextPosition;
@@ -143,7 +143,7 @@ TEST_F(SourceProgramTest, DoubleClickSelectsTheSegmentsLinesAndKeepsTheFocus) {
     // With no item chosen a double-click does nothing.
     const Position caret = Source()->Caret();
     list->setCurrentRow(-1);
-    Window.Form->toolpathListCtlDblClick();
+    Window.Main->onSegmentDoubleClicked();
     EXPECT_EQ(Source()->Caret(), caret);
 }
 
@@ -162,7 +162,7 @@ TEST_F(SourceProgramTest, DoubleClickBringsTheSegmentToTheTopAfterEditsToo) {
     auto* list = Window.Find<QListWidget>("toolpathListCtl");
     ASSERT_EQ(ListTexts().size(), 4u);
     list->setCurrentRow(2);
-    Window.Form->toolpathListCtlDblClick();
+    Window.Main->onSegmentDoubleClicked();
     EXPECT_EQ(Source()->FirstVisibleLine(), 302u);
     EXPECT_EQ(Source()->SelectedText(), "(Finish)\nG1 X1\nG1 Y1\n");
 
@@ -176,11 +176,12 @@ TEST_F(SourceProgramTest, DoubleClickBringsTheSegmentToTheTopAfterEditsToo) {
     // The count of lines never goes stale.
     EXPECT_EQ(Window.Find<QLabel>("SrcLineCountCtl")->text(), QStringLiteral("608 Lines"));
     list->setCurrentRow(2);
-    Window.Form->toolpathListCtlDblClick();
-    EXPECT_TRUE(Window.StatusText().contains(QStringLiteral("Re-sync Segments"))) << Window.StatusText().toStdString();
+    Window.Main->onSegmentDoubleClicked();
+    EXPECT_TRUE(Window.StatusText().contains(QStringLiteral("Re-sync Segments")))
+        << Window.StatusText().toStdString();
     Window.Click("ResyncSegmentsCtl");
     list->setCurrentRow(2);
-    Window.Form->toolpathListCtlDblClick();
+    Window.Main->onSegmentDoubleClicked();
     EXPECT_EQ(Source()->FirstVisibleLine(), 304u);
     EXPECT_EQ(Source()->SelectedText(), "(Finish)\nG1 X1\nG1 Y1\n");
 }
@@ -203,7 +204,7 @@ TEST_F(SourceProgramTest, ResyncListsTheEditedTextWithNoTicks) {
     EXPECT_EQ(ListTexts().size(), 3u);
     Window.Click("ResyncSegmentsCtl");
     EXPECT_EQ(ListTexts(),
-              (std::vector<std::string>{"0-0 : " + LoadComment(Window.Form->SourceFileName()),
+              (std::vector<std::string>{"0-0 : " + LoadComment(Window.Main->SourceFileName()),
                                         "1-2 : (Rough)", "3-4 : (Pocket)", "5-6 : G0 Z5 (Finish)"}));
     EXPECT_EQ(Ticks(), (std::vector<bool>{false, false, false, false}));
 
@@ -226,20 +227,20 @@ TEST_F(SourceProgramTest, AFileThatCannotBeReadLeavesAnEmptyProgramAndReportsIt)
     EXPECT_EQ(Output()->LineCount(), 0u);
     EXPECT_TRUE(ListTexts().empty());
     const QString autosave = Folder.filePath(QStringLiteral("Warped missing.ngc"));
-    EXPECT_EQ(Window.Form->AutosavePath(), autosave);
-    EXPECT_EQ(Window.Form->windowTitle(),
+    EXPECT_EQ(Window.Main->AutosavePath(), autosave);
+    EXPECT_EQ(Window.Main->windowTitle(),
               QStringLiteral("Loaded from ") + missing + QStringLiteral(", Save will be to ") + autosave);
 }
 
 TEST_F(SourceProgramTest, CancellingTheDialogChangesNothing) {
-    const QString caption = Window.Form->windowTitle();
+    const QString caption = Window.Main->windowTitle();
     const QString status = Window.StatusText();
     Window.Click("LoadSourceCtl");
-    EXPECT_EQ(Window.Form->windowTitle(), caption);
+    EXPECT_EQ(Window.Main->windowTitle(), caption);
     EXPECT_EQ(Window.StatusText(), status);
     EXPECT_EQ(ViewBytesLines(*Source()), std::vector<std::string>{"SourceGCodeCtl"});
     EXPECT_EQ(ViewBytesLines(*Output()), std::vector<std::string>{"WarpedGCodeCtl"});
-    EXPECT_EQ(Window.Form->AutosavePath(), Window.Form->TempOutputPath());
+    EXPECT_EQ(Window.Main->AutosavePath(), Window.Main->TempOutputPath());
 }
 
 // "Program Check ..." shows the whole report of the text as last scanned; a program the warp

@@ -26,8 +26,8 @@ QValueAxis* Axis(QChart* chart, Qt::Alignment side) {
 
 TEST(StartUp, ShowsCaptionViewsAndCodeGenerationDefaults) {
     const TestWindow window;
-    EXPECT_EQ(window.Form->windowTitle(), QStringLiteral("Orlwick : Velmora <2012-04-24>"));
-    EXPECT_EQ(window.Form->size(), QSize(1005, 713));
+    EXPECT_EQ(window.Main->windowTitle(), QStringLiteral("Orlwick : Velmora <2012-04-24>"));
+    EXPECT_EQ(window.Main->size(), QSize(1005, 713));
     EXPECT_EQ(window.StatusText(), QStringLiteral("Parameters loaded for Warp Model = Elliptical Dome"));
 
     const auto* pages = window.Find<QTabWidget>("PageControl1");
@@ -56,7 +56,7 @@ TEST(StartUp, ShowsCaptionViewsAndCodeGenerationDefaults) {
                   {"PassesCtl", "1.0", 1.0f, 100.0f, 0.1f},
                   {"SkewCtl", "0.000", -45.0f, 45.0f, 1.0f}};
     for (const auto& f : fields) {
-        auto* field = window.Find<TKvFloatSpinEdit>(f.Name);
+        auto* field = window.Find<FloatSpin>(f.Name);
         EXPECT_EQ(field->text(), QLatin1String(f.Text)) << f.Name;
         EXPECT_EQ(field->MinValue(), f.Min) << f.Name;
         EXPECT_EQ(field->MaxValue(), f.Max) << f.Name;
@@ -70,9 +70,9 @@ TEST(StartUp, ShowsCaptionViewsAndCodeGenerationDefaults) {
     // The run's output file is in the user's own runtime folder under a name of this process's
     // own, and Save proposes it at first.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    EXPECT_EQ(window.Form->TempOutputPath(),
+    EXPECT_EQ(window.Main->TempOutputPath(),
               runtime + QStringLiteral("/velmora-%1-output.ngc").arg(QCoreApplication::applicationPid()));
-    EXPECT_EQ(window.Form->AutosavePath(), window.Form->TempOutputPath());
+    EXPECT_EQ(window.Main->AutosavePath(), window.Main->TempOutputPath());
     EXPECT_TRUE(QFileInfo(runtime).isDir());
 }
 
@@ -82,7 +82,7 @@ TEST(StartUp, TheRunsOutputFileIsRemovedWithTheWindow) {
     {
         const TestWindow window;
         window.Click("VelmoraCtl");
-        temp = window.Form->TempOutputPath();
+        temp = window.Main->TempOutputPath();
         EXPECT_TRUE(QFileInfo::exists(temp));
     }
     EXPECT_FALSE(QFileInfo::exists(temp));
@@ -96,7 +96,7 @@ TEST(StartUp, ShowsTheFourthModelWithItsParameters) {
         EXPECT_EQ(models->item(slot)->text().toStdString(), velmora::CatalogueEntry(slot).Name);
     }
     EXPECT_EQ(models->currentRow(), 3);
-    EXPECT_EQ(window.Form->Models().CurrentModel(), 3);
+    EXPECT_EQ(window.Main->Models().CurrentModel(), 3);
 
     const char* labels[] = {"X centre", "Y centre", "X Radius", "Y Radius", "dZ", "N", "", "", ""};
     const char* texts[] = {"0.000", "0.000", "5.000", "5.000", "1.000", "1.000"};
@@ -109,9 +109,11 @@ TEST(StartUp, ShowsTheFourthModelWithItsParameters) {
             EXPECT_EQ(window.Find<QLineEdit>(field.c_str())->text(), QLatin1String(texts[k])) << field;
         }
     }
-    // The file-name row belongs to no model of the catalogue.
-    EXPECT_TRUE(window.Find<QWidget>("FilenameCtl")->isHidden());
-    EXPECT_TRUE(window.Find<QWidget>("FileChooseCtl")->isHidden());
+    // No model of the catalogue has a file name: the panel shows no file-name row.
+    for (const char* name : {"FilenameLabel", "FilenameCtl", "FileChooseCtl"}) {
+        const auto* control = window.Main->findChild<QWidget*>(QLatin1String(name));
+        EXPECT_TRUE(control == nullptr || control->isHidden()) << name;
+    }
 }
 
 TEST(StartUp, DrawsTheProfileAtTheMiddleOfTheScrollBar) {
@@ -144,7 +146,7 @@ TEST(StartUp, DrawsTheProfileAtTheMiddleOfTheScrollBar) {
     // Z over Y at X = 0 of the model as the panel shows it.
     velmora::ModelRegistry reference;
     reference.SelectModel(3);
-    reference.PrepareModel(window.Form->Models().GetModelInfo());
+    reference.PrepareModel(window.Main->Models().GetModelInfo());
     for (int i = 0; i <= 1000; ++i) {
         const double u = -10.0 + 20.0 * i / 1000;
         EXPECT_DOUBLE_EQ(series->at(i).x(), u) << i;
@@ -152,7 +154,7 @@ TEST(StartUp, DrawsTheProfileAtTheMiddleOfTheScrollBar) {
     }
     EXPECT_NE(series->at(500).y(), series->at(0).y());
 
-    SaveScreenshot(*window.Form, QStringLiteral("startup"));
+    SaveScreenshot(*window.Main, QStringLiteral("startup"));
 }
 
 struct SkewCase {
@@ -217,12 +219,12 @@ TEST(StartUp, ParseTextReportsTheDefaultLine) {
               "I in Use 1.5000 \r\n"
               "J in Use -2.0000 \r\n"
               "Rebuilt Line : G2I1.5000J-2.0000");
-    SaveScreenshot(*window.Form, QStringLiteral("testing-page"));
+    SaveScreenshot(*window.Main, QStringLiteral("testing-page"));
 }
 
 TEST(StartUp, LooksTidyWhenMaximised) {
     const TestWindow window;
-    window.Form->resize(1600, 1000);
+    window.Main->resize(1600, 1000);
     QCoreApplication::processEvents();
     // The text views, the segment list and the chart take the extra room.
     EXPECT_GT(window.Find<QWidget>("SourceGCodeCtl")->width(), 500);
@@ -230,7 +232,7 @@ TEST(StartUp, LooksTidyWhenMaximised) {
     EXPECT_GT(window.Find<QWidget>("WarpProfileCtl")->width(), 700);
     EXPECT_GT(window.Find<QWidget>("SourceGCodeCtl")->height(), 450);
     EXPECT_GT(window.Find<QWidget>("WarpProfileCtl")->height(), 250);
-    SaveScreenshot(*window.Form, QStringLiteral("startup-maximised"));
+    SaveScreenshot(*window.Main, QStringLiteral("startup-maximised"));
 }
 
 }  // namespace

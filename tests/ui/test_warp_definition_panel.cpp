@@ -43,7 +43,7 @@ class PanelTest : public testing::Test {
         return qobject_cast<QValueAxis*>(Chart()->axes(orientation).front());
     }
     long double SlotParam(int slot, int k) const {
-        return Window.Form->Models().Slot(slot).Params[static_cast<std::size_t>(k)];
+        return Window.Main->Models().Slot(slot).Params[static_cast<std::size_t>(k)];
     }
 
     TestWindow Window;
@@ -55,7 +55,7 @@ TEST_F(PanelTest, EachModelKeepsItsOwnEdits) {
 
     PickModel(velmora::kScaleShiftSlot);
     EXPECT_EQ(Window.StatusText(), QStringLiteral("Parameters loaded for Warp Model = Scale & Shift"));
-    EXPECT_EQ(Window.Form->Models().CurrentModel(), velmora::kScaleShiftSlot);
+    EXPECT_EQ(Window.Main->Models().CurrentModel(), velmora::kScaleShiftSlot);
     EXPECT_EQ(FieldText(1), QStringLiteral("1.000"));
     EXPECT_EQ(FieldText(2), QStringLiteral("0.000"));
     Window.TypeIntoField("Param1Ctl", QStringLiteral("2"));
@@ -126,7 +126,7 @@ TEST_F(PanelTest, ProfileFollowsTheScrollBarAndDirection) {
     };
     velmora::ModelRegistry reference;
     reference.SelectModel(velmora::kEllipticalDomeSlot);
-    reference.PrepareModel(Window.Form->Models().GetModelInfo());
+    reference.PrepareModel(Window.Main->Models().GetModelInfo());
     for (const ProfileCase& c : cases) {
         QTest::mouseClick(
             Window.Find<QRadioButton>(c.ScrollSetsX ? "ScrollbarSetsXCtl" : "ScrollbarSetsYCtl"),
@@ -186,7 +186,7 @@ TEST_F(PanelTest, EditsReachTheProfileAtOnce) {
     EXPECT_DOUBLE_EQ(Series()->at(0).y(), -0.5);
     EXPECT_DOUBLE_EQ(Series()->at(1000).y(), -0.5);
     // A step with the field's button is a change as much as typing.
-    QTest::mouseClick(Window.Find<TKvFloatSpinEdit>("Param2Ctl")->UpButton(), Qt::LeftButton);
+    QTest::mouseClick(Window.Find<FloatSpin>("Param2Ctl")->UpButton(), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(Series()->at(500).y(), 0.5);
     EXPECT_EQ(SlotParam(velmora::kScaleShiftSlot, 1), 0.5L);
 }
@@ -205,7 +205,7 @@ constexpr const char* kSteadyControls[] = {
     "AbortCtl"};
 
 TEST_F(PanelTest, PickingAModelMovesNoControlAndClipsNoCaption) {
-    ASSERT_EQ(Window.Form->size(), QSize(1005, 713));
+    ASSERT_EQ(Window.Main->size(), QSize(1005, 713));
     std::map<std::string, QRect> first;
     for (int slot = 0; slot < velmora::kModelCount; ++slot) {
         PickModel(slot);
@@ -213,7 +213,7 @@ TEST_F(PanelTest, PickingAModelMovesNoControlAndClipsNoCaption) {
         QApplication::processEvents();
         for (const char* name : kSteadyControls) {
             const auto* control = Window.Find<QWidget>(name);
-            const QRect placed(control->mapTo(Window.Form.get(), QPoint(0, 0)), control->size());
+            const QRect placed(control->mapTo(Window.Main.get(), QPoint(0, 0)), control->size());
             const QRect& placedFirst = first.emplace(name, placed).first->second;
             EXPECT_EQ(placed, placedFirst) << name << " with model " << slot;
             if (const auto* label = qobject_cast<const QLabel*>(control)) {
@@ -222,14 +222,14 @@ TEST_F(PanelTest, PickingAModelMovesNoControlAndClipsNoCaption) {
                     << name << " \"" << label->text().toStdString() << "\" with model " << slot;
             }
         }
-        SaveScreenshot(*Window.Form, QStringLiteral("window_model_%1").arg(slot));
+        SaveScreenshot(*Window.Main, QStringLiteral("window_model_%1").arg(slot));
     }
 }
 
 TEST_F(PanelTest, ParameterLabelsWidenWithALargerFont) {
-    QFont larger = Window.Form->font();
+    QFont larger = Window.Main->font();
     larger.setPointSize(larger.pointSize() + 6);
-    Window.Form->setFont(larger);
+    Window.Main->setFont(larger);
     for (int slot = 0; slot < velmora::kModelCount; ++slot) {
         PickModel(slot);
         QApplication::processEvents();

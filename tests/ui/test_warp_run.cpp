@@ -154,7 +154,7 @@ TEST_F(WarpRunTest, OutputViewHoldsWhatTheCommandLineWrites) {
         const std::string expected = CliOutput(input, c.Options);
         const std::string shown = OutputBytes(window);
         EXPECT_TRUE(SameProgram(shown, expected));
-        EXPECT_TRUE(SameProgram(ReadBytes(window.Form->TempOutputPath()), expected));
+        EXPECT_TRUE(SameProgram(ReadBytes(window.Main->TempOutputPath()), expected));
         const std::size_t lineCount = SplitCrLf(expected).size();
         EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(),
                   QString::number(lineCount) + QStringLiteral(" lines created"));
@@ -164,10 +164,10 @@ TEST_F(WarpRunTest, OutputViewHoldsWhatTheCommandLineWrites) {
             window.Script->Messages[0].startsWith(QStringLiteral("Warped paths have a minimum Z of : ")));
         EXPECT_TRUE(window.Script->Errors.empty());
         if (std::string(c.Name).find("two segments") != std::string::npos) {
-            SaveScreenshot(*window.Form, QStringLiteral("after-run"));
-            window.Form->resize(1600, 1000);
+            SaveScreenshot(*window.Main, QStringLiteral("after-run"));
+            window.Main->resize(1600, 1000);
             QCoreApplication::processEvents();
-            SaveScreenshot(*window.Form, QStringLiteral("after-run-maximised"));
+            SaveScreenshot(*window.Main, QStringLiteral("after-run-maximised"));
         }
     }
 }
@@ -245,7 +245,7 @@ TEST_F(WarpRunTest, ARefusedProgramIsNotRun) {
     EXPECT_EQ(window.Output()->LineCount(), 0u);
     EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(), QStringLiteral("-"));
     EXPECT_FALSE(window.Find<QWidget>("SaveWarpedGCodeCtl")->isEnabled());
-    EXPECT_FALSE(window.Form->RunActive());
+    EXPECT_FALSE(window.Main->RunActive());
 }
 
 // With segments listed and none ticked, the run asks first; the answer decides what is warped.
@@ -301,10 +301,10 @@ TEST_F(WarpRunTest, AnAbortedRunIsMarkedCutShortAndNotAutosaved) {
     PickModel(window, velmora::kScaleShiftSlot);
     window.TypeIntoField("PassesCtl", QStringLiteral("100"));
     ClickCheckBox(window.Find<QCheckBox>("AutosaveCtl"));
-    const QString autosave = window.Form->AutosavePath();
+    const QString autosave = window.Main->AutosavePath();
 
     QTest::mouseClick(window.Find<QPushButton>("VelmoraCtl"), Qt::LeftButton);
-    ASSERT_TRUE(window.Form->RunActive());
+    ASSERT_TRUE(window.Main->RunActive());
     // The status line follows the run while the event loop goes on.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window.StatusText().startsWith(QStringLiteral("Pass : ")); }, 20000))
@@ -327,7 +327,7 @@ TEST_F(WarpRunTest, AnAbortedRunIsMarkedCutShortAndNotAutosaved) {
     EXPECT_TRUE(window.Find<QWidget>("AbortCtl")->isEnabled());
     EXPECT_TRUE(window.Source()->IsReadOnly());
 
-    QTest::keyClick(window.Form.get(), Qt::Key_Escape);
+    QTest::keyClick(window.Main.get(), Qt::Key_Escape);
     window.WaitIdle();
 
     const std::vector<std::string> shown = ViewBytesLines(*window.Output());
@@ -342,7 +342,7 @@ TEST_F(WarpRunTest, AnAbortedRunIsMarkedCutShortAndNotAutosaved) {
     EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(),
               QString::number(shown.size()) + QStringLiteral(" lines created (aborted)"));
     EXPECT_EQ(window.StatusText(), QStringLiteral("Code generation manually aborted"));
-    EXPECT_TRUE(SameProgram(ReadBytes(window.Form->TempOutputPath()), WithCrLf(shown)));
+    EXPECT_TRUE(SameProgram(ReadBytes(window.Main->TempOutputPath()), WithCrLf(shown)));
     EXPECT_FALSE(QFileInfo::exists(autosave));
     ASSERT_EQ(window.Script->Messages.size(), 1u);
     // The depth reached depends on the roughing pass the abort came in.
@@ -354,7 +354,7 @@ TEST_F(WarpRunTest, AnAbortedRunIsMarkedCutShortAndNotAutosaved) {
         << message.toStdString();
 
     // Everything is back once the run has ended.
-    EXPECT_FALSE(window.Form->RunActive());
+    EXPECT_FALSE(window.Main->RunActive());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(window.Find<QProgressBar>("RunProgressCtl")->isVisible());
     for (const char* name :
@@ -362,7 +362,7 @@ TEST_F(WarpRunTest, AnAbortedRunIsMarkedCutShortAndNotAutosaved) {
         EXPECT_TRUE(window.Find<QWidget>(name)->isEnabled()) << name;
     }
     EXPECT_FALSE(window.Source()->IsReadOnly());
-    SaveScreenshot(*window.Form, QStringLiteral("aborted-run"));
+    SaveScreenshot(*window.Main, QStringLiteral("aborted-run"));
 
     // The next run starts with the abort cleared, runs to its end and is autosaved.
     window.TypeIntoField("PassesCtl", QStringLiteral("1"));

@@ -49,21 +49,21 @@ TEST(WindowRealPrograms, TheBiggestProgramRunsWhileTheWindowAnswers) {
     const TestWindow window;
     window.Load(input);
     EXPECT_GT(window.Source()->LineCount(), 180000u);
-    SaveScreenshot(*window.Form, QStringLiteral("big-program-loaded"));
+    SaveScreenshot(*window.Main, QStringLiteral("big-program-loaded"));
     window.Click("SelectAllSegmentsCtl");
     // Three passes, so that the run lasts long enough to be seen at work.
     window.TypeIntoField("PassesCtl", QStringLiteral("3"));
 
     QTest::mouseClick(window.Find<QPushButton>("VelmoraCtl"), Qt::LeftButton);
-    ASSERT_TRUE(window.Form->RunActive());
+    ASSERT_TRUE(window.Main->RunActive());
     const bool seenAtWork = QTest::qWaitFor(
-        [&] { return !window.Form->RunActive() || window.StatusText().startsWith(QStringLiteral("Pass : ")); },
+        [&] { return !window.Main->RunActive() || window.StatusText().startsWith(QStringLiteral("Pass : ")); },
         60000);
     EXPECT_TRUE(seenAtWork);
-    if (window.Form->RunActive()) {
+    if (window.Main->RunActive()) {
         EXPECT_TRUE(window.Find<QProgressBar>("RunProgressCtl")->isVisible());
         EXPECT_FALSE(window.Find<QWidget>("LoadSourceCtl")->isEnabled());
-        SaveScreenshot(*window.Form, QStringLiteral("big-program-running"));
+        SaveScreenshot(*window.Main, QStringLiteral("big-program-running"));
     }
     window.WaitIdle();
     EXPECT_EQ(window.StatusText(), QStringLiteral("Warping done"));
@@ -72,7 +72,7 @@ TEST(WindowRealPrograms, TheBiggestProgramRunsWhileTheWindowAnswers) {
     window.Output()->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(window.Output(), Qt::Key_End, Qt::ControlModifier);
     EXPECT_GT(window.Output()->FirstVisibleLine(), 3 * 180000u - 100);
-    SaveScreenshot(*window.Form, QStringLiteral("big-program-done"));
+    SaveScreenshot(*window.Main, QStringLiteral("big-program-done"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ui/LineEditHistory.h"
+#include "ui/textview/LineEditHistory.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,23 +1,25 @@
-// TForm1's warp run: the code-generation fields and the panel go to the core's WarpEngine, which
-// runs in the background; its output streams into the run's output file and comes back into the
-// output view as packed lines.
+// MainWindow's warp run: the code-generation fields and the panel's model go to a WarpEngine made
+// for the run, which works in the background; its output streams into the run's output file and
+// comes back into the output view as packed lines.
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "engine/WarpEngine.h"
 #include "gcode/AtomicFileWriter.h"
 #include "gcode/PackedLines.h"
 #include "ui/BackgroundTask.h"
 #include "ui/FloatSpin.h"
 #include "ui/Latin1Text.h"
 #include "ui/MainWindow.h"
-#include "ui/ProgramTextView.h"
-#include "ui/WarpDefinitionPanel.h"
+#include "ui/WarpPanel.h"
+#include "ui/textview/ProgramTextView.h"
 #include "util/NumberFormat.h"
 
 namespace {
@@ -35,43 +37,25 @@ struct RunOutcome {
     std::optional<std::string> AutosaveFailure;
 };
 
-// The engine's sink and stop hook point into one run's work; they are let go whichever way the
-// run ends.
-class EngineHooks {
-  public:
-    EngineHooks(velmora::WarpEngine& engine, velmora::OutputSink sink, velmora::CheckStopRequest stop)
-        : Engine_(engine) {
-        Engine_.Sink = std::move(sink);
-        Engine_.StopRequested = std::move(stop);
-    }
-    ~EngineHooks() {
-        Engine_.Sink = nullptr;
-        Engine_.StopRequested = nullptr;
-    }
-    EngineHooks(const EngineHooks&) = delete;
-    EngineHooks& operator=(const EngineHooks&) = delete;
-
-  private:
-    velmora::WarpEngine& Engine_;
-};
-
 }  // namespace
 
-void TForm1::AbortCtlClick() {
+void MainWindow::onAbortTriggered() {
     if (RunGoingOn_) {
         Task_->RequestStop();
     }
 }
 
-void TForm1::TestWarp1CtlClick() {
+void MainWindow::onRunTriggered() {
     if (RunActive_) {
         return;
     }
     std::vector<bool> selected = SegmentTicks();
-    if (!selected.empty() && std::none_of(selected.begin(), selected.end(), [](bool ticked) { return ticked; })) {
-        const int answer = Prompts_->Choose(this, QStringLiteral("No segment is ticked: nothing will be warped"),
-                                            {QStringLiteral("Tick All and Run"),
-                                             QStringLiteral("Run Without Warping"), QStringLiteral("Cancel")});
+    if (!selected.empty() &&
+        std::none_of(selected.begin(), selected.end(), [](bool ticked) { return ticked; })) {
+        const int answer =
+            Prompts_->Choose(this, QStringLiteral("No segment is ticked: nothing will be warped"),
+                             {QStringLiteral("Tick All and Run"), QStringLiteral("Run Without Warping"),
+                              QStringLiteral("Cancel")});
         if (answer == 0) {
             SetAllSegmentTicks(true);
             selected.assign(selected.size(), true);
@@ -82,45 +66,47 @@ void TForm1::TestWarp1CtlClick() {
     StartRun(std::move(selected));
 }
 
-void TForm1::StartRun(std::vector<bool> selected) {
-    WarpDefBox->StoreModelParameters();
-    Engine_.Settings = velmora::RunSettings::FromFields(AccuracyCtl->Value(), WarpThresholdCtl->Value(),
-                                                       PassesCtl->Value(), SkewCtl->Value(), VerboseCtl->isChecked());
+void MainWindow::StartRun(std::vector<bool> selected) {
+    WarpPanel_->StoreParameters();
+    const velmora::RunSettings settings = velmora::RunSettings::FromFields(
+        AccuracyField_->Value(), ThresholdField_->Value(), PassesField_->Value(), SkewField_->Value(),
+        VerboseCheck_->isChecked());
     ShowOutput(nullptr, false);
-    WarpedLineCountCtl->setText(QStringLiteral("-"));
+    OutputLineCount_->setText(QStringLiteral("-"));
 
     const std::string tempPath = QFile::encodeName(TempOutputPath_).toStdString();
     const std::optional<std::string> autosavePath =
-        AutosaveCtl->isChecked() ? std::optional<std::string>(QFile::encodeName(AutosavePath_).toStdString())
-                                 : std::nullopt;
+        AutosaveCheck_->isChecked()
+            ? std::optional<std::string>(QFile::encodeName(AutosavePath_).toStdString())
+            : std::nullopt;
     auto outcome = std::make_shared<RunOutcome>();
     // The source view is read-only while the run goes on, so its lines stay as they are.
-    const std::vector<std::string>& lines = SourceGCodeCtl->Lines();
+    const std::vector<std::string>& lines = SourceView_->Lines();
     RunGoingOn_ = true;
     SetRunActive(true);
     Task_->Start(
-        [this, &lines, segments = Segments_, selected = std::move(selected), tempPath, autosavePath,
-         outcome](TaskProgress& progress) {
+        [&lines, &models = Models_, settings, segments = Segments_, selected = std::move(selected), tempPath,
+         autosavePath, outcome](TaskProgress& progress) {
             std::string text;
             velmora::AtomicFileWriter writer(tempPath);
-            {
-                const EngineHooks hooks(
-                    Engine_,
-                    [&writer, &text](std::string_view piece) {
-                        writer.Write(piece);
-                        text.append(piece);
-                    },
-                    [&progress] { return progress.StopRequested(); });
-                const auto report = [&progress](const velmora::RunProgress& step) {
-                    progress.Report(step.Fraction, velmora::ProgressStatusText(step));
-                    return progress.StopRequested();
-                };
-                outcome->Result = Engine_.Run(lines, segments, selected, Models_, report);
-            }
+            // Kept off the worker's stack: the engine's step buffers alone take 128 kB.
+            const auto engine = std::make_unique<velmora::WarpEngine>();
+            engine->Settings = settings;
+            engine->Sink = [&writer, &text](std::string_view piece) {
+                writer.Write(piece);
+                text.append(piece);
+            };
+            engine->StopRequested = [&progress] { return progress.StopRequested(); };
+            const auto report = [&progress](const velmora::RunProgress& step) {
+                progress.Report(step.Fraction, velmora::ProgressStatusText(step));
+                return progress.StopRequested();
+            };
+            outcome->Result = engine->Run(lines, segments, selected, models, report);
             if (outcome->Result.Check.Refusal) {
                 return;  // nothing was written; the file is left as it was
             }
-            auto output = std::make_shared<velmora::PackedLines>(velmora::PackedLines::FromText(std::move(text)));
+            auto output =
+                std::make_shared<velmora::PackedLines>(velmora::PackedLines::FromText(std::move(text)));
             if (outcome->Result.Aborted) {
                 output->Append(kCutShortLine);
                 writer.Write(kCutShortLine);
@@ -156,11 +142,9 @@ void TForm1::StartRun(std::vector<bool> selected) {
                 }
                 return;
             }
-            SetStatusText(QStringLiteral("Transferring Processed G-Code to display panel"));
             ShowOutput(outcome->Output, !outcome->Autosaved);
-            SetStatusText(QStringLiteral("Processed G-Code has been loaded"));
-            WarpedLineCountCtl->setText(CountText(WarpedZCtl->LineCount()) + QStringLiteral(" lines created") +
-                                        (result.Aborted ? QStringLiteral(" (aborted)") : QString()));
+            OutputLineCount_->setText(CountText(OutputView_->LineCount()) + QStringLiteral(" lines created") +
+                                      (result.Aborted ? QStringLiteral(" (aborted)") : QString()));
             SetStatusText(result.Aborted ? QStringLiteral("Code generation manually aborted")
                                          : QStringLiteral("Warping done"));
             if (Closing_) {
@@ -174,7 +158,8 @@ void TForm1::StartRun(std::vector<bool> selected) {
                               Latin1Text(velmora::FormatFixed(result.MinWarpedZ, 3));
             if (result.Aborted) {
                 message += QStringLiteral("\r\nCode generation was aborted: the output is cut short");
-                message += AutosaveCtl->isChecked() ? QStringLiteral(" and was not autosaved.") : QStringLiteral(".");
+                message += AutosaveCheck_->isChecked() ? QStringLiteral(" and was not autosaved.")
+                                                       : QStringLiteral(".");
             }
             Prompts_->ShowMessage(this, message);
         });

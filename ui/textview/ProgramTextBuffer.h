@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "gcode/PackedLines.h"
-#include "ui/LineEditHistory.h"
+#include "ui/textview/LineEditHistory.h"
 
 class ProgramTextBuffer {
   public:

@@ -1,4 +1,4 @@
-#include "ui/ProgramLinePainter.h"
+#include "ui/textview/ProgramLinePainter.h"
 
 #include <QPainter>
 #include <QString>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/Latin1Text.h"
-#include "ui/ProgramTextBuffer.h"
+#include "ui/textview/ProgramTextBuffer.h"
 
 namespace {
 

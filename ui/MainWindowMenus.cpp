@@ -1,4 +1,4 @@
-// TForm1's menus: File (open, the recent files, save, quit), Run (the warp and its abort) and
+// MainWindow's menus: File (open, the recent files, save, quit), Run (the warp and its abort) and
 // Help. Each command is also an action of the window itself, so that its shortcut works wherever
 // the focus is in the window.
 
@@ -9,7 +9,7 @@
 
 #include "ui/MainWindow.h"
 
-void TForm1::BuildMenus() {
+void MainWindow::BuildMenus() {
     const auto addCommand = [this](QMenu* menu, const char* name, const QString& caption,
                                    const QKeySequence& shortcut) {
         QAction* action = menu->addAction(caption);
@@ -21,33 +21,33 @@ void TForm1::BuildMenus() {
     menuBar()->setObjectName(QStringLiteral("MenuBar"));
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
-    OpenCtl = addCommand(file, "OpenCtl", QStringLiteral("&Open Source G Code ..."), QKeySequence::Open);
-    RecentMenuCtl = file->addMenu(QStringLiteral("Open &Recent"));
-    RecentMenuCtl->setObjectName(QStringLiteral("RecentMenuCtl"));
-    SaveCtl = addCommand(file, "SaveCtl", QStringLiteral("&Save Warped G Code ..."), QKeySequence::Save);
+    OpenAction_ = addCommand(file, "OpenCtl", QStringLiteral("&Open Source G Code ..."), QKeySequence::Open);
+    RecentMenu_ = file->addMenu(QStringLiteral("Open &Recent"));
+    RecentMenu_->setObjectName(QStringLiteral("RecentMenuCtl"));
+    SaveAction_ = addCommand(file, "SaveCtl", QStringLiteral("&Save Warped G Code ..."), QKeySequence::Save);
     file->addSeparator();
-    QuitCtl = addCommand(file, "QuitCtl", QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QuitAction_ = addCommand(file, "QuitCtl", QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
     run->setObjectName(QStringLiteral("RunMenu"));
-    RunCtl = addCommand(run, "RunCtl", QStringLiteral("&Velmora"), QKeySequence(Qt::Key_F5));
-    AbortRunCtl = addCommand(run, "AbortRunCtl", QStringLiteral("&Abort"), QKeySequence(Qt::Key_Escape));
-    AbortRunCtl->setEnabled(false);
+    RunAction_ = addCommand(run, "RunCtl", QStringLiteral("&Velmora"), QKeySequence(Qt::Key_F5));
+    AbortAction_ = addCommand(run, "AbortRunCtl", QStringLiteral("&Abort"), QKeySequence(Qt::Key_Escape));
+    AbortAction_->setEnabled(false);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
-    AboutCtl = help->addAction(QStringLiteral("&About Velmora"));
-    AboutCtl->setObjectName(QStringLiteral("AboutCtl"));
+    AboutAction_ = help->addAction(QStringLiteral("&About Velmora"));
+    AboutAction_->setObjectName(QStringLiteral("AboutCtl"));
     ShowRecentFiles();
 }
 
-void TForm1::ShowRecentFiles() {
-    RecentMenuCtl->clear();
+void MainWindow::ShowRecentFiles() {
+    RecentMenu_->clear();
     const QStringList files = Recent_.Files();
     for (int i = 0; i < files.size(); ++i) {
         const QString& fileName = files[i];
-        QAction* action = RecentMenuCtl->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(fileName));
+        QAction* action = RecentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(fileName));
         connect(action, &QAction::triggered, this, [this, fileName] { LoadFile(fileName); });
     }
-    RecentMenuCtl->setEnabled(!files.isEmpty() && !RunActive_);
+    RecentMenu_->setEnabled(!files.isEmpty() && !RunActive_);
 }

@@ -1,4 +1,4 @@
-#include "ui/ProgramTextBuffer.h"
+#include "ui/textview/ProgramTextBuffer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/ProgramTextKeys.h"
+#include "ui/textview/ProgramTextKeys.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

@@ -1,4 +1,4 @@
-#include "ui/ProgramTextView.h"
+#include "ui/textview/ProgramTextView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,9 +17,9 @@
 #include <utility>
 
 #include "ui/Latin1Text.h"
-#include "ui/ProgramLinePainter.h"
-#include "ui/ProgramTextBuffer.h"
-#include "ui/ProgramTextKeys.h"
+#include "ui/textview/ProgramLinePainter.h"
+#include "ui/textview/ProgramTextBuffer.h"
+#include "ui/textview/ProgramTextKeys.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
-// Closing TForm1: never throws a run or its output away unasked, and never cuts a save short.
+// Closing MainWindow: never throws a run or its output away unasked, and never cuts a save short.
 
 #include <QCloseEvent>
 
 #include "ui/BackgroundTask.h"
 #include "ui/MainWindow.h"
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (RunGoingOn_) {
-        const int answer = Prompts_->Choose(
-            this, QStringLiteral("A warp run is going on. Abort it and close Velmora?"),
-            {QStringLiteral("Abort and Close"), QStringLiteral("Keep Running")});
+        const int answer =
+            Prompts_->Choose(this, QStringLiteral("A warp run is going on. Abort it and close Velmora?"),
+                             {QStringLiteral("Abort and Close"), QStringLiteral("Keep Running")});
         if (answer != 0 || !RunGoingOn_) {
             event->ignore();
             return;
         }
         Closing_ = true;
-        AbortCtlClick();
+        onAbortTriggered();
     }
     // A load, a scan or a save ends by itself; a save is never cut short, so no file is lost.
     Closing_ = Closing_ || RunActive_;
