@@ -195,7 +195,7 @@ TEST_F(KeyboardAndFilesTest, RecentFilesAndTheLastFolderAreRemembered) {
 
 // Closing never throws away a run or its output unasked.
 TEST_F(KeyboardAndFilesTest, ClosingAsksDuringARunAndBeforeLosingAnUnsavedOutput) {
-    std::string program = "(Long)\n";
+    std::string program = "(Long)\nG0 Z1\n";  // every pass starts by rising out of the cut
     for (int i = 0; i < 3000; ++i) {
         program += (i % 2 == 0) ? "G1 X0.1 Y0 Z-0.1\n" : "G1 X0 Y0 Z-0.1\n";
     }

@@ -33,6 +33,7 @@ const std::string kProgram =
     "N60 G1 X-3\r\n"
     "G3 X-3 Y-2 I0 J-2\r\n"
     "(Second \xe9\xa0 cut)\r\n"
+    "G0 Z5\r\n"
     "G1 Z-1 F200\r\n"
     "G1 X2 Y1 M8\r\n"
     "M5\r\n"
@@ -290,7 +291,7 @@ TEST_F(WarpRunTest, ARunWithNoTickAsksFirst) {
 // an aborted output is not autosaved.
 TEST_F(WarpRunTest, AnAbortedRunIsMarkedCutShortAndNotAutosaved) {
     // Many passes over a long program: the run lasts well beyond the moment Escape is pressed.
-    std::string program = "(Long)\n";
+    std::string program = "(Long)\nG0 Z1\n";  // every pass starts by rising out of the cut
     for (int i = 0; i < 3500; ++i) {
         program += (i % 2 == 0) ? "G1 X0.1 Y0 Z-0.1\n" : "G1 X0 Y0 Z-0.1\n";
     }
