@@ -1,10 +1,11 @@
 // Random programs of every construct the reader follows (support/RandomProgram.h), warped over a
 // raised, a lowered and two domed surfaces with thresholds, passes, skews and ticks drawn from
 // the seed: every program the run accepts must give an output that follows its source, sweeps
-// all of it and never lies deeper than the source on the surface (support/PathCheck.h).
+// all its arcs and never lies deeper than the source on the surface (support/PathCheck.h).
 //
 // A failure names the seed and shows the whole program with its settings and what the check found.
-// VELMORA_RANDOM_SEED=<n> runs that seed alone; fuzz/fuzz_random_programs runs many more.
+// VELMORA_RANDOM_SEED=<n> runs that seed alone, VELMORA_RANDOM_SEEDS=<count> seeds 1 to count (for
+// a long run by hand); fuzz/fuzz_random_programs draws seeds without end.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,9 @@ class RandomProgramsTest : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(RandomProgramsTest, EveryAcceptedProgramIsFollowed) {
     std::uint64_t first = 1;
     std::uint64_t last = kSeedsPerModel;
+    if (const char* count = std::getenv("VELMORA_RANDOM_SEEDS")) {
+        last = std::strtoull(count, nullptr, 10);
+    }
     if (const char* seed = std::getenv("VELMORA_RANDOM_SEED")) {
         first = last = std::strtoull(seed, nullptr, 10);
     }
