@@ -74,7 +74,7 @@ TEST(RandomProgramTest, ASeedGivesOneProgramWithinItsLines) {
         const std::vector<std::string> program = test::MakeRandomProgram(options);
         EXPECT_EQ(program, test::MakeRandomProgram(options)) << seed;
         EXPECT_GE(program.size(), options.MinLines) << seed;
-        EXPECT_LE(program.size(), options.MaxLines + 5) << seed;
+        EXPECT_LE(program.size(), options.MaxLines) << seed;
         options.Seed = seed + 1000;
         EXPECT_NE(program, test::MakeRandomProgram(options)) << seed;
     }

@@ -6,7 +6,7 @@
 // The source is read as a run reads it: the lines of the valid segments in table order, each
 // segment once per pass (the roughing passes, and a finishing pass for a fraction). Every pass of
 // a segment starts in the modal state the segment started in (motion mode, plane, distance modes,
-// retract mode, cycle values, units), at the position where the pass before it ended; a segment
+// retract mode, cycle values, units, coordinate system), where the pass before it ended; a segment
 // that starts in a canned cycle takes the cycle's start level from where a later pass starts. A
 // pass in which no move reaches the threshold is the segment's last, as in the run (which counts
 // a move by its ends, an arc out of the X-Y plane by its circle's lowest point, a hole by its

@@ -2,16 +2,17 @@
 // Random programs in Velmora's dialect, for tests that warp many programs and check each output
 // against its source (support/PathCheck.h).
 //
-// The same options give the same lines on every machine (support/SeededRandom.h). A
-// program has MinLines to MaxLines lines (at most a few more, to close what it opened) in
-// segments, each opened by a comment line. Coordinates are written with 3, 4 or 5 decimals, most
-// of them not exact in binary. Every program is one a machine runs:
+// The same options give the same lines on every machine (support/SeededRandom.h). A program has
+// MinLines to MaxLines lines (MaxLines counts as 40 at least, and the last 24 lines are kept for
+// closing the last segment) in segments, each opened by a comment line. Coordinates are written
+// with 3, 4 or 5 decimals, most of them not exact in binary. Every program is one a machine runs:
 // - an arc given by its centre ends on its start's circle within 0.001 (the end is worked out on
-//   the circle and rounded to the decimals written); an arc given by R has |R| at least half its
-//   chord; a whole circle (end words equal to the start, or none) is given by its centre;
+//   the circle and rounded to the decimals written, support/RandomArc.h); an arc given by R has
+//   |R| at least half its chord; a whole circle (end words equal to the start, or none) is given
+//   by its centre;
 // - canned cycles run in G90 and G17 with both R and Z on their first hole, R above Z;
 // - a move in G91 starts where every axis is known; after G90 comes back, or after a line that
-//   makes axes unknown (G28, G53, G92, G43), the next move names the axes it needs.
+//   makes axes unknown (G28, G53, G92, G43), a move naming X and Y comes before any arc in G90.
 // So that a run may repeat any segment, every segment's first move is a straight move up to
 // SafeZ and every segment ends at SafeZ: a later pass of a segment starts where its first move
 // stays above the threshold at both ends, whatever modal state the segment leaves behind. G91,
