@@ -9,9 +9,11 @@ namespace {
 
 enum class Sweep { CounterClockwise, Clockwise };
 
+// wholeTurn: the caller knows that the arc ends where it starts. Otherwise a target at exactly the
+// start's angle is taken as a whole turn.
 int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const InterpolationContext& context,
             bool selected, const std::array<long double, 3>& start, const std::array<long double, 3>& target,
-            long double offsetU, long double offsetV, long double passScale) {
+            long double offsetU, long double offsetV, bool wholeTurn, long double passScale) {
     const PlaneAxes axes = AxesOf(plane);
     const long double lastU = start[axes.U];
     const long double lastV = start[axes.V];
@@ -24,12 +26,15 @@ int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const Interpo
     const long double centreV = lastV + offsetV;
 
     // 3-4. Start and end angle, the end brought above the start (no tolerance).
+    //      An end known to be the start is a whole turn whatever its angle's rounding says.
     const long double a0 = VectorAngle(-offsetU, -offsetV);
-    long double a1 = VectorAngle(target[axes.U] - centreU, target[axes.V] - centreV);
-    bool wholeTurn = false;
-    if (a1 <= a0) {
-        wholeTurn = a1 == a0;
-        a1 = a1 + kTwoPi;
+    long double a1 = a0 + kTwoPi;
+    if (!wholeTurn) {
+        a1 = VectorAngle(target[axes.U] - centreU, target[axes.V] - centreV);
+        if (a1 <= a0) {
+            wholeTurn = a1 == a0;
+            a1 = a1 + kTwoPi;
+        }
     }
 
     // A target at the start's angle is a whole circle in either direction; clockwise it sweeps
@@ -88,14 +93,14 @@ int WarpCCWArc(StepBuffers& buffers, const InterpolationContext& context, bool s
                long double lastY, long double lastZ, long double targetX, long double targetY,
                long double targetZ, long double arcI, long double arcJ, long double passScale) {
     return WarpArc(Sweep::CounterClockwise, ArcPlane::XY, buffers, context, selected, {lastX, lastY, lastZ},
-                   {targetX, targetY, targetZ}, arcI, arcJ, passScale);
+                   {targetX, targetY, targetZ}, arcI, arcJ, false, passScale);
 }
 
 int WarpCWArc(StepBuffers& buffers, const InterpolationContext& context, bool selected, long double lastX,
               long double lastY, long double lastZ, long double targetX, long double targetY,
               long double targetZ, long double arcI, long double arcJ, long double passScale) {
     return WarpArc(Sweep::Clockwise, ArcPlane::XY, buffers, context, selected, {lastX, lastY, lastZ},
-                   {targetX, targetY, targetZ}, arcI, arcJ, passScale);
+                   {targetX, targetY, targetZ}, arcI, arcJ, false, passScale);
 }
 
 }  // namespace velmora
@@ -107,7 +112,7 @@ int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool 
     const PlaneAxes axes = AxesOf(arc.Plane);
     return WarpArc(arc.Clockwise ? Sweep::Clockwise : Sweep::CounterClockwise, arc.Plane, buffers, context,
                    selected, arc.Start, arc.Target, arc.CentreOffset[axes.U], arc.CentreOffset[axes.V],
-                   passScale);
+                   arc.WholeTurn, passScale);
 }
 
 }  // namespace velmora

@@ -29,13 +29,15 @@ int WarpCWArc(StepBuffers& buffers, const InterpolationContext& context, bool se
 
 // An arc in any plane, all in absolute X, Y, Z: the same cut as the X-Y arcs above, in the plane's
 // two axes (Z-X for G18, Y-Z for G19), with the axis across the plane moving evenly. The
-// offsets are taken from the start, by axis (I, J, K); the one across the plane is not used.
+// offsets are taken from the start, by axis (I, J, K); the one across the plane is not used. An arc
+// marked as a whole turn sweeps one whole turn from the start, however its end's angle rounds.
 struct ArcMove {
     ArcPlane Plane = ArcPlane::XY;
     bool Clockwise = false;
     std::array<long double, 3> Start{};
     std::array<long double, 3> Target{};
     std::array<long double, 3> CentreOffset{};
+    bool WholeTurn = false;  // the arc ends where it starts: a whole turn, decided on the end point
 };
 
 int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool selected, const ArcMove& arc,

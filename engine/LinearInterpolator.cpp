@@ -14,14 +14,15 @@ int WarpLinearMove(StepBuffers& buffers, const InterpolationContext& context, bo
     const long double dY = targetY - lastY;
     const long double dZ = targetZ - lastZ;
 
-    // 2. Warped or not is decided once, on the target's depth, for every step of the move.
-    const bool warped = selected && targetZ <= context.WarpThreshold;
+    // 2. Warped or not is decided for each point on its own depth, as for arcs: a ramp that
+    //    crosses the threshold is warped only where it lies at or below it.
+    const auto warpedAt = [&context, selected](long double z) { return selected && z <= context.WarpThreshold; };
 
     // 3. A move no longer than one step along either axis is a single step at its target.
     if (std::fabs(dX) <= context.XYAccuracy && std::fabs(dY) <= context.XYAccuracy) {
         buffers.StepX[1] = targetX;
         buffers.StepY[1] = targetY;
-        buffers.StepZ[1] = warped ? model.EvaluateModel(targetX, targetY, targetZ) * passScale : targetZ;
+        buffers.StepZ[1] = warpedAt(targetZ) ? model.EvaluateModel(targetX, targetY, targetZ) * passScale : targetZ;
         return 1;
     }
 
@@ -41,11 +42,15 @@ int WarpLinearMove(StepBuffers& buffers, const InterpolationContext& context, bo
     const long double w = dZ / steps;
     const long double s = std::sqrt(u * u + v * v);
 
-    // 6. The start point always carries the model's value: it is the reference for merging.
+    // 6. The start point is the reference for merging. In a warped segment it is where the tool
+    //    stands: on the surface, or as programmed where the move starts above the threshold. In a
+    //    segment that is not warped every step lies on the programmed line, so the model's value
+    //    there only decides whether the first step is written, as it always has.
     buffers.StepX[0] = lastX;
     buffers.StepY[0] = lastY;
     buffers.StepDist[0] = 0.0L;
-    buffers.StepZ[0] = model.EvaluateModel(lastX, lastY, lastZ) * passScale;
+    buffers.StepZ[0] =
+        selected && !warpedAt(lastZ) ? lastZ : model.EvaluateModel(lastX, lastY, lastZ) * passScale;
 
     // 7. Every step from the start and its index, never by adding increments up; a step that
     //    lies on the line from the point before the last kept one replaces the last kept one.
@@ -57,7 +62,8 @@ int WarpLinearMove(StepBuffers& buffers, const InterpolationContext& context, bo
         const long double d = j * s;
         // A step that is not warped stays on the programmed line: a ramp is still a ramp (the
         // tool must not plunge or climb to the target's depth at the first step).
-        const long double stepZ = warped ? model.EvaluateModel(x, y, z) * passScale : (j == steps ? targetZ : z);
+        const long double lineZ = j == steps ? targetZ : z;
+        const long double stepZ = warpedAt(lineZ) ? model.EvaluateModel(x, y, z) * passScale : lineZ;
         if (j >= 2) {
             const long double slopeA = (stepZ - buffers.StepZ[k]) / (d - buffers.StepDist[k]);
             const long double slopeB = (stepZ - buffers.StepZ[k - 1]) / (d - buffers.StepDist[k - 1]);

@@ -302,6 +302,7 @@ class WarpRun {
             move.Start = {lastX, lastY, lastZ};
             move.Target = {targetX, targetY, targetZ};
             move.CentreOffset = reading.Centre;
+            move.WholeTurn = reading.WholeCircle;
             count = WarpArcMove(Steps_, Context_, warpable, move, PassScale_);
             cutArc = true;
             SetMotion(line, reading, MotionMode::Linear);

@@ -23,14 +23,25 @@ const std::string* FirstWord(const ParsedLine& line, char letter) {
 
 void DecodeInteger(const ParsedLine& line, char letter, std::int32_t& value, bool& inUse) {
     if (const std::string* word = FirstWord(line, letter)) {
-        inUse = ReadGCodeInteger(TrimmedWordText(*word), value);
+        inUse = ReadWordInteger(*word, value);
     }
 }
 
 void DecodeDecimal(const ParsedLine& line, char letter, long double& value, bool& inUse) {
     if (const std::string* word = FirstWord(line, letter)) {
-        inUse = ReadGCodeDecimal(TrimmedWordText(*word), value);
+        inUse = ReadWordDecimal(*word, value);
     }
+}
+
+// The word's text without any blank or tab, for numbers written with blanks inside.
+std::string WithoutBlanks(std::string_view text) {
+    std::string packed;
+    for (const char c : text) {
+        if (c != ' ' && c != '\t') {
+            packed += c;
+        }
+    }
+    return packed;
 }
 
 }  // namespace
@@ -57,6 +68,22 @@ std::string_view TrimmedWordText(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
+}
+
+bool ReadWordDecimal(std::string_view wordText, long double& value) {
+    const std::string_view text = TrimmedWordText(wordText);
+    if (ReadGCodeDecimal(text, value)) {
+        return true;  // almost every word: no copy
+    }
+    return text.find_first_of(" \t") != std::string_view::npos && ReadGCodeDecimal(WithoutBlanks(text), value);
+}
+
+bool ReadWordInteger(std::string_view wordText, std::int32_t& value) {
+    const std::string_view text = TrimmedWordText(wordText);
+    if (ReadGCodeInteger(text, value)) {
+        return true;
+    }
+    return text.find_first_of(" \t") != std::string_view::npos && ReadGCodeInteger(WithoutBlanks(text), value);
 }
 
 void ParseGCodeLine(std::string_view text, ParsedLine& line) {

@@ -81,7 +81,7 @@ ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const Seg
     };
     report.AxesSet = AxesSetByProgram(read, stop);
 
-    std::array<ConstructUse, static_cast<std::size_t>(Construct::Count_)> uses;
+    std::array<ConstructUse, kConstructCount> uses;
     ProgramReader reader(report.AxesSet);
     ParsedLine line;
     for (std::size_t k = 0; k < read.size(); ++k) {
@@ -204,10 +204,6 @@ std::string DescribeConstructUse(const ConstructUse& use) {
         text += ", ...";
     }
     return text;
-}
-
-bool IsWarped(Construct construct) {
-    return ConstructTreatment(construct).rfind("warped", 0) == 0;
 }
 
 std::string CheckSummary(const ProgramCheckReport& report) {

@@ -67,9 +67,6 @@ std::string FormatCheckReport(const ProgramCheckReport& report, std::string_view
 // "<construct>: <count>, <what the warp does>; lines <first few>".
 std::string DescribeConstructUse(const ConstructUse& use);
 
-// The warp follows this construct with the surface (rather than keeping or passing it through).
-bool IsWarped(Construct construct);
-
 // One line for a status bar: the moves, the units and what is passed through or refused.
 std::string CheckSummary(const ProgramCheckReport& report);
 

@@ -1,5 +1,6 @@
 #include "gcode/ProgramReader.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <optional>
@@ -10,13 +11,28 @@
 namespace velmora {
 namespace {
 
-// How far a radius may fall short of half the chord and still be taken as a half circle: the
-// rounding of a CAM system's four decimals.
-constexpr long double kRadiusTolerance = 0.0005L;
+// How far an arc's radius may be off, as a machine allows it: 0.00005 in, or 0.00127 mm (the same
+// length). Where the program does not set its units the smaller number is taken, so that nothing
+// a machine in either unit would refuse is accepted.
+constexpr long double kRadiusToleranceInch = 0.00005L;
+constexpr long double kRadiusToleranceMm = 0.00127L;
+// The share of the radius by which the end radius of an I/J/K arc may differ from the start
+// radius, beyond the tolerance above; a difference of a hundred tolerances is refused whatever
+// the radius.
+constexpr long double kRadiusRelativeTolerance = 0.001L;
+// An arc whose end lies this close to its start, in each axis of its plane, ends where it starts:
+// it is a whole circle. Far below the four decimals a CAM system writes, and above the error of
+// holding a start as 64-bit and a target as extended precision.
+constexpr long double kSamePointTolerance = 1e-7L;
+
+long double RadiusTolerance(LengthUnits units) {
+    return units == LengthUnits::Millimetres ? kRadiusToleranceMm : kRadiusToleranceInch;
+}
 
 bool IsComment(char c) {
     return c == '(' || c == ';';
 }
+
 
 // The G or M number of a word in tenths (G38.2 is 382), when the word holds a number with at most
 // one decimal.
@@ -34,7 +50,7 @@ std::optional<int> CodeInTenths(std::string_view text) {
         }
     }
     long double value = 0.0L;
-    if (!ReadGCodeDecimal(text, value) || !(std::fabs(value) < 100000.0L)) {
+    if (!ReadWordDecimal(text, value) || !(std::fabs(value) < 100000.0L)) {
         return std::nullopt;
     }
     const long double tenths = std::nearbyint(value * 10.0L);
@@ -68,6 +84,8 @@ struct LineWords {
     std::vector<std::pair<int, std::size_t>>& GCodes;  // code in tenths, word index (the reader's)
     bool OtherAxes = false;
     bool WordsNotRepeated = false;
+    bool ToolChange = false;      // M6: another tool, whose length the program has not said yet
+    bool OtherAxisWord = false;   // A, B, C, U, V or W: an axis Velmora does not follow
 };
 
 class LineRefused {
@@ -89,8 +107,7 @@ std::optional<long double> ReadValueWord(const ParsedLine& line, char letter, bo
                               " stands twice in the line; a machine would refuse it");
         }
         long double number = 0.0L;
-        const bool read =
-            decoded ? decodedInUse : ReadGCodeDecimal(TrimmedWordText(line.WordText[k]), number);
+        const bool read = decoded ? decodedInUse : ReadWordDecimal(line.WordText[k], number);
         if (decoded) {
             number = *decoded;
         }
@@ -106,11 +123,46 @@ std::optional<long double> ReadValueWord(const ParsedLine& line, char letter, bo
 }
 
 // gCodes is the reader's own list, kept from line to line so that its storage is reused.
+// A program-number line ("O1000", ":O1001", "O0000 (PART)"): the O word with digits only, after
+// nothing but a colon, with nothing after it but comments. Machines that number their programs
+// so take it as a name, not as a jump.
+bool IsProgramNumberLine(const ParsedLine& line) {
+    bool numberSeen = false;
+    for (std::size_t k = 0; k < line.Letters.size(); ++k) {
+        const char c = line.Letters[k];
+        if ((c == ':' || c == ' ' || c == '\t') && !numberSeen) {
+            continue;  // a colon or blanks before the number
+        }
+        if (c == 'O' && !numberSeen) {
+            const std::string_view digits = TrimmedWordText(line.WordText[k]);
+            if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+                return false;
+            }
+            numberSeen = true;
+            continue;
+        }
+        if (!(numberSeen && IsComment(c))) {
+            return false;
+        }
+    }
+    return numberSeen;
+}
+
 LineWords ReadWords(const ParsedLine& line, std::vector<std::pair<int, std::size_t>>& gCodes) {
     gCodes.clear();
     LineWords words{{}, {}, {}, gCodes};
+    const bool programNumber = line.Letters.find('O') != std::string::npos && IsProgramNumberLine(line);
     for (std::size_t k = 0; k < line.Letters.size(); ++k) {
         const char c = line.Letters[k];
+        if (c == '(') {
+            // A comment ends at the first closing parenthesis: one opened inside it is refused by
+            // machines, and its words would be read differently by different ones.
+            const std::string& text = line.WordText[k];
+            const std::size_t close = text.find(')');
+            if (text.find('(') < close) {
+                throw LineRefused("a comment inside a comment; a machine would refuse the line");
+            }
+        }
         if (IsComment(c)) {
             continue;
         }
@@ -124,7 +176,10 @@ LineWords ReadWords(const ParsedLine& line, std::vector<std::pair<int, std::size
                 "parameters and expressions (# and [ ]) need a G-code interpreter; expand the program "
                 "with one first");
         }
-        if (c == 'O') {
+        if (c == '@' || c == '^' || text.find_first_of("@^") != std::string::npos) {
+            throw LineRefused("polar coordinates (@ and ^) are not ones Velmora can follow");
+        }
+        if (c == 'O' && !programNumber) {
             throw LineRefused(
                 "O-word subroutines and loops need a G-code interpreter; expand the program with one "
                 "first");
@@ -140,6 +195,12 @@ LineWords ReadWords(const ParsedLine& line, std::vector<std::pair<int, std::size
             }
             case 'M': {
                 const std::optional<int> code = CodeInTenths(text);
+                if (code && (*code == 980 || *code == 990)) {
+                    throw LineRefused(
+                        "subprogram calls and returns (M98, M99) need a G-code interpreter; expand the "
+                        "program with one first");
+                }
+                words.ToolChange = words.ToolChange || (code && *code == 60);
                 // Spindle and coolant words may stand on every step; any other M word (a stop, a
                 // tool change, the program's end...) must happen once.
                 if (!code || !(*code == 30 || *code == 40 || *code == 50 || *code == 70 || *code == 80 ||
@@ -154,8 +215,11 @@ LineWords ReadWords(const ParsedLine& line, std::vector<std::pair<int, std::size
             case 'U':
             case 'V':
             case 'W':
-            case 'E':
                 words.OtherAxes = true;
+                words.OtherAxisWord = true;
+                break;
+            case 'E':
+                words.OtherAxes = true;  // an extruder on a move; elsewhere a setting's value (G187 E)
                 break;
             default:
                 break;
@@ -174,7 +238,7 @@ LineWords ReadWords(const ParsedLine& line, std::vector<std::pair<int, std::size
 std::optional<long double> FirstValue(const ParsedLine& line, char letter) {
     const std::size_t at = line.Letters.find(letter);
     long double value = 0.0L;
-    if (at == std::string::npos || !ReadGCodeDecimal(TrimmedWordText(line.WordText[at]), value)) {
+    if (at == std::string::npos || !ReadWordDecimal(line.WordText[at], value)) {
         return std::nullopt;
     }
     return value;
@@ -216,11 +280,15 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
         bool happensOnce = words.WordsNotRepeated;
         for (const auto& [code, index] : words.GCodes) {
             if (IsMotionCode(code)) {
-                if (motionCode >= 0) {
+                // G80 beside another motion word ends the cycle, and the other word sets the
+                // motion (the safety line "G0 G17 G40 G49 G80 G90"); two real motions are refused.
+                if (motionCode >= 0 && code != 800 && motionCode != 800) {
                     throw LineRefused("two motion words in one line; a machine would refuse it");
                 }
-                motionCode = code;
-                motionIndex = index;
+                if (motionCode < 0 || motionCode == 800) {
+                    motionCode = code;
+                    motionIndex = index;
+                }
                 continue;
             }
             switch (code) {
@@ -277,9 +345,12 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
                 case 500:
                 case 970:
                 case 960:
-                case 90:   // exact stop, this line only
-                case 281:  // store the position: nothing moves
+                case 90:    // exact stop, this line only
+                case 281:   // store the position: nothing moves
                 case 301:
+                case 80:    // G08: look-ahead
+                case 1030:  // G103: block look-ahead limit
+                case 1870:  // G187: smoothing
                     break;
                 case 410:
                 case 411:
@@ -315,6 +386,21 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
                     State_.CoordinateSystem = code;
                     Note(reading, Construct::WorkCoordinateSystem);
                     break;
+                case 541:     // G54.1 P1 to P300
+                case 1540: {  // G154 P1 to P99
+                    // The extended work coordinate systems, numbered by their P word.
+                    const std::optional<long double> number = FirstValue(line, 'P');
+                    if (!number || *number < 1.0L || *number > 300.0L || *number != std::trunc(*number)) {
+                        throw LineRefused(CodeText('G', code) + " needs the number of its work coordinate system (P)");
+                    }
+                    const int system = code * 1000 + static_cast<int>(*number);
+                    if (system != State_.CoordinateSystem) {
+                        madeUnknown = {true, true, true};
+                    }
+                    State_.CoordinateSystem = system;
+                    Note(reading, Construct::WorkCoordinateSystem);
+                    break;
+                }
                 case 100:
                 case 920:
                 case 520:
@@ -351,14 +437,17 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
                                       "Velmora cannot follow");
             }
         }
+        if (words.ToolChange) {
+            // The new tool's length is not known until the program says it (G43): Z is unknown.
+            madeUnknown[kAxisZ] = true;
+        }
         if (toolLength) {
+            madeUnknown[kAxisZ] = true;  // the controlled point moves along the tool
             if (anyAxis) {
                 machineMove = true;
                 for (int a = 0; a < 3; ++a) {
                     madeUnknown[a] = madeUnknown[a] || reading.Named[a];
                 }
-            } else {
-                madeUnknown[kAxisZ] = true;  // the controlled point moves along the tool
             }
         }
 
@@ -443,6 +532,9 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
         const bool wholeCircle =
             !anyAxis && arcMode && (words.Offset[0] || words.Offset[1] || words.Offset[2] || words.R);
         if (!anyAxis && !wholeCircle) {
+            if (words.OtherAxisWord) {
+                Note(reading, Construct::OtherAxes);  // a lone rotary or other axis moves, unwarped
+            }
             reading.Kind = LineKind::NoMotion;
             reading.Target = {position.Value[0], position.Value[1], position.Value[2]};
             reading.TargetKnown = position.Known;
@@ -499,8 +591,15 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
                     throw LineRefused("an arc without a centre (I, J, K) or a radius (R)");
                 }
                 const bool startKnown = position.Known[axes.U] && position.Known[axes.V];
+                const bool endKnown = reading.TargetKnown[axes.U] && reading.TargetKnown[axes.V];
                 const long double su = position.Value[axes.U];
                 const long double sv = position.Value[axes.V];
+                // Whether the arc ends where it starts is decided on the end point as written,
+                // never on angles computed from it: a whole circle is a whole turn every time.
+                reading.WholeCircle = startKnown && endKnown &&
+                                      std::fabs(reading.Target[axes.U] - su) <= kSamePointTolerance &&
+                                      std::fabs(reading.Target[axes.V] - sv) <= kSamePointTolerance;
+                const long double tolerance = RadiusTolerance(State_.Units);
                 if (hasOffset) {
                     if (State_.AbsoluteArcCentre) {
                         Note(reading, Construct::ArcAbsoluteCentre);
@@ -516,9 +615,27 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
                         reading.Centre[axes.U] = words.Offset[axes.U].value_or(0.0L);
                         reading.Centre[axes.V] = words.Offset[axes.V].value_or(0.0L);
                     }
+                    if (startKnown && endKnown) {
+                        // The end must lie on the start's circle as closely as a machine demands.
+                        const long double cu = reading.Centre[axes.U];
+                        const long double cv = reading.Centre[axes.V];
+                        const long double startRadius = std::sqrt(cu * cu + cv * cv);
+                        const long double eu = reading.Target[axes.U] - (su + cu);
+                        const long double ev = reading.Target[axes.V] - (sv + cv);
+                        const long double endRadius = std::sqrt(eu * eu + ev * ev);
+                        const long double difference = std::fabs(endRadius - startRadius);
+                        const long double larger = std::max(startRadius, endRadius);
+                        if (difference > 100.0L * tolerance ||
+                            (difference > tolerance && difference > kRadiusRelativeTolerance * larger)) {
+                            throw LineRefused(
+                                "the arc's end is not on its circle: its distance from the centre "
+                                "differs from the start's by " +
+                                FormatFixed(difference, 4) + "; a machine would refuse it");
+                        }
+                    }
                 } else {
                     Note(reading, Construct::ArcR);
-                    if (startKnown && reading.TargetKnown[axes.U] && reading.TargetKnown[axes.V]) {
+                    if (startKnown && endKnown) {
                         const long double du = reading.Target[axes.U] - su;
                         const long double dv = reading.Target[axes.V] - sv;
                         const long double chord = std::sqrt(du * du + dv * dv);
@@ -527,7 +644,8 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
                             throw LineRefused("an arc given by its radius (R) that ends where it starts");
                         }
                         const long double half = chord / 2.0L;
-                        if (radius < half - kRadiusTolerance) {
+                        // Exactly at the tolerance is accepted, as machines do.
+                        if (half - radius > tolerance + 1e-12L) {
                             throw LineRefused("the radius R is too small for the arc's chord");
                         }
                         const long double h = radius > half ? std::sqrt(radius * radius - half * half) : 0.0L;
@@ -636,85 +754,6 @@ std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines,
         }
     }
     return set;
-}
-
-std::string_view ConstructName(Construct construct) {
-    switch (construct) {
-        case Construct::StraightMove:
-            return "straight moves (G0, G1)";
-        case Construct::ArcIJ:
-            return "arcs with a centre (I, J, K)";
-        case Construct::ArcR:
-            return "arcs with a radius (R)";
-        case Construct::ArcOtherPlane:
-            return "arcs in the Z-X or Y-Z plane (G18, G19)";
-        case Construct::ArcAbsoluteCentre:
-            return "arcs with absolute centres (G90.1)";
-        case Construct::ModalMotion:
-            return "arcs continued without a motion word";
-        case Construct::Incremental:
-            return "incremental moves (G91)";
-        case Construct::CannedCycle:
-            return "canned cycle holes (G73, G81 to G89)";
-        case Construct::InchUnits:
-            return "moves in inches (G20)";
-        case Construct::MachineCoordinates:
-            return "machine-coordinate moves (G53)";
-        case Construct::Homing:
-            return "homing moves (G28, G30)";
-        case Construct::Probing:
-            return "probing moves (G38.x)";
-        case Construct::OffsetSetting:
-            return "offset settings (G10, G92, G52)";
-        case Construct::ToolLengthOffset:
-            return "tool length offsets (G43, G49)";
-        case Construct::WorkCoordinateSystem:
-            return "work coordinate systems (G54 to G59.3)";
-        case Construct::UnknownPosition:
-            return "moves from a position the program has not set";
-        case Construct::OtherAxes:
-            return "moves with other axes (A, B, C, U, V, W, E)";
-        case Construct::WordsNotRepeated:
-            return "moves with words that must happen once (M, G4, G41, G42)";
-        case Construct::CutterCompensation:
-            return "cutter radius compensation (G41, G42)";
-        case Construct::Count_:
-            break;
-    }
-    return "";
-}
-
-std::string_view ConstructTreatment(Construct construct) {
-    switch (construct) {
-        case Construct::StraightMove:
-        case Construct::ArcIJ:
-        case Construct::ArcR:
-        case Construct::ArcOtherPlane:
-        case Construct::ArcAbsoluteCentre:
-        case Construct::ModalMotion:
-        case Construct::Incremental:
-        case Construct::InchUnits:
-            return "warped";
-        case Construct::CannedCycle:
-            return "warped hole by hole (Z and R at the hole)";
-        case Construct::MachineCoordinates:
-        case Construct::Homing:
-        case Construct::Probing:
-        case Construct::OffsetSetting:
-            return "passed through unchanged; the axes they move are unknown afterwards";
-        case Construct::ToolLengthOffset:
-        case Construct::WorkCoordinateSystem:
-            return "kept; the axes they shift are unknown until the program sets them again";
-        case Construct::UnknownPosition:
-        case Construct::OtherAxes:
-        case Construct::WordsNotRepeated:
-            return "written as one line to its end point, not warped";
-        case Construct::CutterCompensation:
-            return "kept; the machine compensates the warped steps";
-        case Construct::Count_:
-            break;
-    }
-    return "";
 }
 
 }  // namespace velmora

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "gcode/Construct.h"
 #include "gcode/ModalState.h"
 #include "gcode/ParsedLine.h"
 
@@ -35,34 +36,10 @@ enum class LineKind {
     Refused,      // the program cannot be warped: Problem says why
 };
 
-// Things a program may hold that the check reports, with what the warp does with them.
-enum class Construct {
-    StraightMove,
-    ArcIJ,
-    ArcR,
-    ArcOtherPlane,
-    ArcAbsoluteCentre,
-    ModalMotion,
-    Incremental,
-    CannedCycle,
-    InchUnits,
-    MachineCoordinates,    // G53
-    Homing,                // G28, G30
-    Probing,               // G38.x
-    OffsetSetting,         // G10, G92, G92.x, G52
-    ToolLengthOffset,      // G43, G43.x, G49
-    WorkCoordinateSystem,  // G54 to G59.3
-    UnknownPosition,       // a move that starts where the program has not said
-    OtherAxes,             // A, B, C, U, V, W or E on a move
-    WordsNotRepeated,      // M words, G4, G41/G42 on a move
-    CutterCompensation,    // G41, G42
-    Count_
-};
-
 struct LineReading {
     LineKind Kind = LineKind::NoMotion;
     std::string Problem;  // why the line is refused
-    std::bitset<static_cast<std::size_t>(Construct::Count_)> Constructs;  // what the line holds
+    std::bitset<kConstructCount> Constructs;  // what the line holds
 
     MotionMode Motion = MotionMode::None;  // the motion the line runs in
     int MotionWord = -1;                   // index in Letters of the line's own motion G word, -1 when modal
@@ -76,6 +53,7 @@ struct LineReading {
     // Arcs: the plane, the sweep and the centre (absolute, in X, Y, Z).
     ArcPlane Plane = ArcPlane::XY;
     bool Clockwise = false;
+    bool WholeCircle = false;  // the arc ends where it starts (as written): a whole turn
     std::array<long double, 3> Centre{};
 
     // Canned-cycle holes: the hole's bottom and retract level, absolute.
@@ -111,9 +89,5 @@ class ProgramReader {
 // thousand lines; once it answers true the reading ends there and its answer is partial.
 std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines,
                                      const std::function<bool()>& stopRequested = {});
-
-// The name a check report gives a construct, and what the warp does with it.
-std::string_view ConstructName(Construct construct);
-std::string_view ConstructTreatment(Construct construct);
 
 }  // namespace velmora

@@ -154,24 +154,35 @@ TEST_F(LinearMoveTest, PassScaleMultipliesTheWarpedDepth) {
     EXPECT_EQ(Steps.StepZ[1], -2.0L * 0.4L);
 }
 
-TEST_F(LinearMoveTest, ThresholdIsTestedOnTheTargetOnly) {
+// A ramp through the threshold is warped exactly where its own depth lies at or below it, climbing
+// or falling: no step above the threshold is pulled onto the surface, none below is left off it.
+TEST_F(LinearMoveTest, EachStepIsTestedOnItsOwnDepth) {
     UseModel("Scale & Shift", {{"Z Scale factor", 2.0L}});
     Accuracy = 0.5L;
     Threshold = 0.0L;
-    // Rising through the threshold: not warped at any step, each on the rising line.
-    const int rising = Move(true, 0.0L, 0.0L, -1.0L, 2.0L, 0.0L, 1.0L);
-    for (int k = 1; k <= rising; ++k) {
-        EXPECT_NEAR(static_cast<double>(Steps.StepZ[k]), static_cast<double>(-1.0L + Steps.StepX[k]), 1e-15);
+    struct Case {
+        const char* what;
+        long double startZ, targetZ;
+        int steps;  // a ramp through the threshold keeps its kink there
+    };
+    for (const Case c : {Case{"rising through it", -1.0L, 1.0L, 2}, Case{"falling through it", 1.0L, -1.0L, 2},
+                         Case{"rising from it", 0.0L, 1.0L, 1}, Case{"falling onto it", 1.0L, 0.0L, 1}}) {
+        SCOPED_TRACE(c.what);
+        const int count = Move(true, 0.0L, 0.0L, c.startZ, 2.0L, 0.0L, c.targetZ);
+        ASSERT_EQ(count, c.steps);
+        for (int k = 1; k <= count; ++k) {
+            const long double lineZ = c.startZ + (c.targetZ - c.startZ) * Steps.StepX[k] / 2.0L;
+            const long double expected = lineZ <= 0.0L ? 2.0L * lineZ : lineZ;
+            EXPECT_NEAR(static_cast<double>(Steps.StepZ[k]), static_cast<double>(expected), 1e-15) << "step " << k;
+        }
+        EXPECT_EQ(Steps.StepX[count], 2.0L);
     }
-    EXPECT_EQ(Steps.StepZ[rising], 1.0L);
-    // Coming down through it: warped at every step, also where the straight line is still above.
-    const int falling = Move(true, 0.0L, 0.0L, 1.0L, 2.0L, 0.0L, -1.0L);
-    ASSERT_EQ(falling, 1);  // twice a straight line is a straight line
-    EXPECT_EQ(Steps.StepZ[1], -2.0L);
-    UseModel("Elliptical Dome");
-    const int count = Move(true, 0.0L, 0.0L, 1.0L, 2.0L, 0.0L, -1.0L);
-    ASSERT_GE(count, 2);
-    EXPECT_LT(Steps.StepZ[1], 1.0L - 0.5L);  // straight line at 0.5, warped below it
+    // Unticked, the same ramp stays on its line at every step.
+    const int unticked = Move(false, 0.0L, 0.0L, 1.0L, 2.0L, 0.0L, -1.0L);
+    for (int k = 1; k <= unticked; ++k) {
+        EXPECT_NEAR(static_cast<double>(Steps.StepZ[k]), static_cast<double>(1.0L - Steps.StepX[k]), 1e-15);
+    }
+    EXPECT_EQ(Steps.StepZ[unticked], -1.0L);
 }
 
 TEST(SkewTest, ShearsXByYAndMarksXInUse) {

@@ -104,14 +104,37 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"after G80 coordinates make a straight move",
                                  "G0 X0 Y0 Z5\nG81 X5 Z-3 R2\nG80\nX7",  // G98: back at Z 5
                                  LineKind::Straight, "7,0,5"},
-                      TargetCase{"an M6 on a move keeps the move one line", "G0 X0 Y0 Z5\nG1 X5 M6",
-                                 LineKind::KeptMove, "5,0,5"},
+                      TargetCase{"an M6 on a move keeps it one line; the new tool leaves Z unknown", "G0 X0 Y0 Z5\nG1 X5 M6",
+                                 LineKind::KeptMove, "5,0,?"},
                       TargetCase{"another axis keeps the move one line", "G0 X0 Y0 Z5\nG1 X5 A90",
                                  LineKind::KeptMove, "5,0,5"},
                       TargetCase{"spindle words may repeat on every step", "G0 X0 Y0 Z5\nG1 X5 M3 S100",
                                  LineKind::Straight, "5,0,5"},
                       TargetCase{"a comment hides nothing after it", "G0 X0 Y0 Z5\n(move) G1 X5 ; Y9",
-                                 LineKind::Straight, "5,0,5"}),
+                                 LineKind::Straight, "5,0,5"},
+                      TargetCase{"a tool change alone leaves Z unknown", "G0 X1 Y1 Z15\nT2 M6\nG0 X3",
+                                 LineKind::Straight, "3,1,?"},
+                      TargetCase{"a program number is a name", "O1000\nG0 X1 Y1 Z1", LineKind::Straight, "1,1,1"},
+                      TargetCase{"a program number after a colon", "G0 X1 Y1 Z1\n:O1001", LineKind::NoMotion,
+                                 "1,1,1"},
+                      TargetCase{"a program number with its title", "G0 X1 Y1 Z1\nO0000(ACRYLIC TOP)",
+                                 LineKind::NoMotion, "1,1,1"},
+                      TargetCase{"G80 beside a rapid ends the cycle, the rapid moves",
+                                 "G0 X0 Y0 Z5\nG81 X5 Z-3 R2\nG0 G17 G40 G49 G80 G90\nX9", LineKind::Straight,
+                                 "9,0,?"},  // G49: Z unknown
+                      TargetCase{"a tool length offset with an axis: Z unknown too", "G0 X1 Y1 Z1\nG49 G0 X2",
+                                 LineKind::MachineMove, "?,1,?"},
+                      TargetCase{"G80 before the motion word", "G0 X0 Y0 Z5\nG80 G1 X2", LineKind::Straight,
+                                 "2,0,5"},
+                      TargetCase{"smoothing and look-ahead settings move nothing",
+                                 "G0 X1 Y1 Z1\nG187 P1 E0.01\nG103 P1\nG08 P1\nG1 X2", LineKind::Straight,
+                                 "2,1,1"},
+                      TargetCase{"an extended work offset G154: all unknown", "G0 X1 Y1 Z1\nG154 P1\nG0 X3",
+                                 LineKind::Straight, "3,?,?"},
+                      TargetCase{"an extended work offset G54.1 named again",
+                                 "G54.1 P2\nG0 X1 Y1 Z1\nG54.1 P2\nG0 X3", LineKind::Straight, "3,1,1"},
+                      TargetCase{"blanks inside numbers", "G0 X1 Y1 Z1\nG1 X 1 2 Y - 2", LineKind::Straight,
+                                 "12,-2,1"}),
     [](const auto& testCase) {
         std::string name = testCase.param.name;
         for (char& c : name) {
@@ -198,6 +221,21 @@ TEST(ProgramReader, RefusesWhatItCannotFollow) {
         {"G5.1 X1 Y1 I1 J1", "cannot follow"},
         {"G16", "cannot follow"},
         {"G1 X1 G4.5", "cannot follow"},
+        {"O100 call", "G-code interpreter"},
+        {"o100 sub", "G-code interpreter"},
+        {"O1000 G0 X1", "G-code interpreter"},
+        {"M98 P100", "subprogram"},
+        {"G0 X1 M99", "subprogram"},
+        {"G1 X1 (a (b) c)", "comment inside a comment"},
+        {"G1 @10 ^45", "polar coordinates (@ and ^)"},
+        {"G154", "work coordinate system (P)"},
+        {"G154 P0", "work coordinate system (P)"},
+        {"G0 G1 X1", "two motion words"},
+        {"G1 G81 X1 Z-1 R1", "two motion words"},
+        // The end 0.05 off the start's circle of radius 5.
+        {"G21 G0 X0 Y0\nG2 X10.05 Y0 I5 J0", "not on its circle"},
+        // Far off a tiny circle: refused however small the share of the radius.
+        {"G21 G0 X0 Y0\nG3 X0 Y200.2 I0 J100", "not on its circle"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program.substr(0, 60));
@@ -205,6 +243,73 @@ TEST(ProgramReader, RefusesWhatItCannotFollow) {
         EXPECT_EQ(last.Kind, LineKind::Refused);
         EXPECT_NE(last.Problem.find(c.reasonPart), std::string::npos) << last.Problem;
     }
+}
+
+// How far an arc may be off, in the program's units: a radius short of the half chord, or an end
+// off the start's circle, by up to 0.00127 mm or 0.00005 in is accepted (exactly at it too); by
+// more, refused. A program that does not set its units gets the smaller of the two numbers.
+TEST(ProgramReader, ArcToleranceFollowsTheProgramsUnits) {
+    struct Case {
+        const char* units;
+        const char* arc;  // from (0, 0)
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"G21", "G2 X10 Y0 R4.99873", true},   // short by 0.00127
+        {"G21", "G2 X10 Y0 R4.99872", false},  // by 0.00128
+        {"G20", "G2 X10 Y0 R4.99995", true},   // short by 0.00005
+        {"G20", "G2 X10 Y0 R4.99994", false},
+        {"", "G2 X10 Y0 R4.99995", true},
+        {"", "G2 X10 Y0 R4.9995", false},  // taken before these rules for any units
+        {"G21", "G2 X-1.739 Y0 R0.869", true},  // three decimals, 0.0005 short
+        {"G20", "G2 X-1.739 Y0 R0.869", false},
+        // I/J arcs: the end's distance from the centre against the start's (radius 5).
+        {"G21", "G2 X10.001 Y0 I5 J0", true},
+        {"G21", "G2 X10.006 Y0 I5 J0", false},  // beyond both 0.00127 and a thousandth of 5
+        {"G20", "G2 X10.00005 Y0 I5 J0", true},
+        {"G20", "G2 X10.0001 Y0 I5 J0", true},  // 0.0001: within a thousandth of the radius
+        {"G20", "G2 X10.006 Y0 I5 J0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.units) + " " + c.arc);
+        const LineReading last = ReadAll(std::string(c.units) + "\nG0 X0 Y0\n" + c.arc).back();
+        EXPECT_EQ(last.Kind == LineKind::Arc, c.accepted) << last.Problem;
+    }
+}
+
+// A whole circle is decided on its end point as written: the same coordinates as the start, though
+// the start was held at 64 bits and the target is read at extended precision, in every plane.
+TEST(ProgramReader, AnArcThatEndsWhereItStartsIsAWholeCircle) {
+    struct Case {
+        const char* program;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"G20 G0 X-3.24604 Y-2.55000 Z0.1\nG2 X-3.24604 Y-2.55000 Z-0.00000 I-0.00396 J0", true},
+        {"G0 X0.1 Y0 Z1\nG2 X0.1 Y0 Z-1 J1", true},
+        {"G0 X0.1 Y0 Z1\nG2 Z-1 J1", true},
+        {"G0 X0.1 Y0 Z1\nG3 J1", true},
+        {"G0 X0.3 Y0.7 Z0.1\nG18 G2 X0.3 Z0.1 I0.2", true},
+        {"G0 X0.3 Y0.7 Z0.1\nG19 G3 Y0.7 Z0.1 K0.3", true},
+        {"G0 X0.1 Y0.2 Z0\nG91 G2 X0 Y0 I0.3\nG2 X0 Y0 Z-0.1 I0.3", true},
+        {"G0 X0.1 Y0 Z1\nG2 X0.1001 Y0 J1", false},
+        {"G0 X0 Y0 Z1\nG2 X2 Y0 I1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const LineReading last = ReadAll(c.program).back();
+        ASSERT_EQ(last.Kind, LineKind::Arc) << last.Problem;
+        EXPECT_EQ(last.WholeCircle, c.whole);
+    }
+}
+
+// The check lists a line that moves only an axis Velmora does not follow.
+TEST(ProgramReader, NotesALoneOtherAxis) {
+    const LineReading last = ReadAll("G0 X0 Y0 Z1\nB90").back();
+    EXPECT_EQ(last.Kind, LineKind::NoMotion);
+    EXPECT_TRUE(last.Constructs.test(static_cast<std::size_t>(Construct::OtherAxes)));
+    const LineReading setting = ReadAll("G0 X0 Y0 Z1\nG187 P1 E0.01").back();
+    EXPECT_FALSE(setting.Constructs.test(static_cast<std::size_t>(Construct::OtherAxes)));
 }
 
 TEST(ProgramReader, TracksTheModesAMachineKeeps) {

@@ -187,8 +187,9 @@ TEST_F(WarpRunTest, VerboseCommentsLabelEveryKindOfLine) {
 // the words after a closing parenthesis.
 TEST_F(WarpRunTest, MoveCommentsCannotBeLeftBySourceText) {
     Engine.Settings.VerboseComments = true;
+    // A ramp through the threshold: above it on its line, below it on the surface.
     const auto output = Body(Run("(S)\nG0 X0 Y0 Z1\nG1 X5 (cut) Y2 Z-1"));
-    EXPECT_THAT(output, ::testing::Contains("( G1 X5 [cut] Y2 Z-1 in 1 steps < Linear move > )"));
+    EXPECT_THAT(output, ::testing::Contains("( G1 X5 [cut] Y2 Z-1 in 3 steps < Linear move > )"));
     ParsedLine line;
     for (const std::string& text : output) {
         if (text.rfind("( ", 0) == 0) {
