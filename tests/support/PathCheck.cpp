@@ -264,15 +264,24 @@ bool DepthMatches(const PathElement& e, const Interval& range, long double z, co
     return false;
 }
 
-// Whether z lies deeper than the element allows everywhere over the range.
+// Whether z lies deeper than the element allows everywhere over the range. The depth takes every
+// value between those of the samples, so a depth kept as it is (at or above the threshold) is
+// looked for among those values, not only at the samples: the range may cross the threshold on a
+// steep arc between two samples.
 bool TooDeep(const PathElement& e, const Interval& range, long double z, const Depths& depths) {
     const int samples = SampleCount(e, range);
+    long double lowest = std::numeric_limits<long double>::infinity();
+    long double highest = -lowest;
     for (int k = 0; k < samples; ++k) {
-        if (z >= depths.Allowed(e, Sample(e, range, k, samples)) - depths.Tolerance) {
+        const Point3 p = Sample(e, range, k, samples);
+        if (z >= depths.Allowed(e, p) - depths.Tolerance) {
             return false;
         }
+        lowest = std::min(lowest, p[kAxisZ]);
+        highest = std::max(highest, p[kAxisZ]);
     }
-    return true;
+    const long double keptFrom = e.Warpable ? depths.Threshold - depths.Tolerance : lowest;
+    return std::max(lowest, keptFrom) > std::min(highest, z + depths.Tolerance);
 }
 
 // Whether a written hole at (x, y) with bottom z and retract level r is the source hole e.

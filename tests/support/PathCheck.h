@@ -12,9 +12,9 @@
 // a move by its ends, an arc out of the X-Y plane by its circle's lowest point, a hole by its
 // bottom). Each move from a known start to a known end is a path element (support/PathElement.h):
 // a straight piece, or an arc in its plane whose radius is the start's distance from the centre,
-// swept from the start's angle to the target's (a whole turn when the target is the start), with
-// the axis across the plane moving evenly (a helix). A move from an unknown start gives only its
-// end point; a canned-cycle hole gives its point with its Z and R.
+// swept from the start's angle to the target's (a whole turn when the reader finds that it ends
+// where it starts), with the axis across the plane moving evenly (a helix). A move from an unknown
+// start gives only its end point; a canned-cycle hole gives its point with its Z and R.
 //
 // The output is read with a reader of its own. The end of every output move whose X, Y and Z are
 // all known is taken back through the skew (X + Y * skewSine) and must lie, in X and Y, within the

@@ -88,9 +88,8 @@ long double ShapeArc(const LineReading& reading, PathElement& e) {
     const long double endAngle = std::atan2(e.End[e.V] - e.CentreV, e.End[e.U] - e.CentreU);
     long double travel =
         std::fmod(reading.Clockwise ? e.StartAngle - endAngle : endAngle - e.StartAngle, kTwoPi);
-    const bool wholeTurn = std::hypot(e.End[e.U] - e.Start[e.U], e.End[e.V] - e.Start[e.V]) <= kSamePlace;
-    if (travel <= 0.0L || wholeTurn) {
-        travel = wholeTurn ? kTwoPi : travel + kTwoPi;
+    if (travel <= 0.0L || reading.WholeCircle) {
+        travel = reading.WholeCircle ? kTwoPi : travel + kTwoPi;
     }
     e.Sweep = reading.Clockwise ? -travel : travel;
     return std::fabs(std::hypot(e.End[e.U] - e.CentreU, e.End[e.V] - e.CentreV) - e.Radius);

@@ -5,8 +5,8 @@
 // cycle hole; it is followed by a parameter t from 0 at its start to 1 at its end. Coordinates are
 // the program's, in extended precision. An arc is circular in its plane, with the axis across the
 // plane moving evenly (a helix): its radius is its start's distance from the centre, and it sweeps
-// as G2 and G3 sweep, from the start's angle to the target's, a whole turn when the target lies
-// at the start in the plane (within kSamePlace).
+// as G2 and G3 sweep, from the start's angle to the target's, a whole turn when the reader finds
+// that the arc ends where it starts (LineReading::WholeCircle).
 
 #include <array>
 #include <cstdint>
@@ -22,11 +22,6 @@ enum class ElementKind { Straight, Arc, Point, Hole };
 
 using Point3 = std::array<long double, 3>;
 using Interval = std::pair<long double, long double>;  // of an element's parameter t, 0 to 1
-
-// An arc whose target lies this close to its start in the plane is a whole turn: a program that
-// names its start as its end means the whole circle, however its coordinates were rounded on the
-// way (the position is kept in 64 bits, the target read in extended precision).
-inline constexpr long double kSamePlace = 1e-9L;
 
 struct PathElement {
     ElementKind Kind = ElementKind::Point;

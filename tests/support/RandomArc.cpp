@@ -1,5 +1,6 @@
 #include "RandomArc.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "util/MathConstants.h"
@@ -34,7 +35,8 @@ bool DrawCentreArc(SeededRandom& random, const std::array<Fixed, 3>& start, ArcP
         std::fabs(std::hypot(Real(arc.End[axes.U] - centreU), Real(arc.End[axes.V] - centreV)) - radius);
     const long double chord =
         std::hypot(Real(arc.End[axes.U] - start[axes.U]), Real(arc.End[axes.V] - start[axes.V]));
-    return gap < kMostArcEndGap && chord > 0.02L;
+    // A machine takes a gap of a thousandth of the radius, or of 0.00005 (inches) when that is more.
+    return gap < kMostArcEndGap && gap <= std::max(0.00005L, radius / 1000.0L) && chord > 0.02L;
 }
 
 bool DrawRadiusArc(SeededRandom& random, const std::array<Fixed, 3>& start, ArcPlane plane, int decimals,

@@ -5,7 +5,9 @@
 //
 // A centre arc: offsets of the centre from the start (I/J/K of the plane's axes, at least 0.3 from
 // it) and an end worked out on the circle, 5 to 355 degrees round, then rounded to the grid; the
-// rounded end lies within kMostArcEndGap of the start's circle and more than 0.02 from the start.
+// rounded end lies within kMostArcEndGap of the start's circle, and within a thousandth of the
+// radius (or 0.00005, whichever is more: a machine's limit in inches), and more than 0.02 from the
+// start.
 // A whole circle ends at its start. A radius arc: an end at 0.4 or more from the start and a
 // radius rounded up to the grid, at least half the chord (now and then a half circle). Radii are
 // 0.5 to 8 in the X-Y plane and 0.5 to 3 in the others, so that an arc through Z stays near its
