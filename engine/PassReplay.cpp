@@ -92,8 +92,8 @@ class ReplayCheck {
             }
             const std::string_view text = LineAt(c);
             ParseGCodeLine(text, Line_);
-            const bool incremental = Reader_.State().Incremental;
             const LineReading reading = Reader_.Read(Line_);
+            const bool incremental = Reader_.State().Incremental;  // the line's own G90/G91 counts
             if (reading.Kind == LineKind::Refused) {
                 // The program check read every line once, in order; a refusal here comes from the
                 // other start that passes give a line.

@@ -1,5 +1,6 @@
 #include "engine/WarpEngine.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "engine/LinearInterpolator.h"
 #include "engine/PassReplay.h"
 #include "engine/RunHeader.h"
+#include "engine/Threshold.h"
 #include "engine/Skew.h"
 #include "gcode/LineCodec.h"
 #include "gcode/ProgramReader.h"
@@ -325,23 +327,18 @@ class WarpRun {
         const long double targetY = reading.Target[kAxisY];
         const long double targetZ = reading.Target[kAxisZ];
         const bool arc = reading.Kind == LineKind::Arc;
-        bool reachesThreshold = targetZ <= Settings_.WarpThreshold || lastZ <= Settings_.WarpThreshold;
-        if (arc && reading.Plane != ArcPlane::XY) {
-            // Across a Z-X or Y-Z arc Z is no straight line between its ends: where the circle
-            // dips to the threshold, the arc is cut and each step is tested on its own depth.
-            const long double i = reading.Centre[kAxisX];
-            const long double j = reading.Centre[kAxisY];
-            const long double k = reading.Centre[kAxisZ];
-            const long double radius =
-                std::sqrt(reading.Plane == ArcPlane::ZX ? i * i + k * k : j * j + k * k);
-            reachesThreshold = reachesThreshold || lastZ + k - radius <= Settings_.WarpThreshold;
-        }
+        const bool reachesThreshold =
+            MoveReachesThreshold(reading, Settings_.WarpThreshold, Reader_->State().Incremental);
         bool interpolated = false;
         bool cutArc = false;
         int count = 0;
         const char* label = kNotWarpedLabel;
 
-        if (arc && (reachesThreshold || SkewActive_)) {
+        // An arc written as an arc must start where the output has left the tool: an earlier arc
+        // whose end lay off its circle, or a rounding, may have left it a hair from where the
+        // source says, and from there the same words make another arc (a whole circle a tiny
+        // one). Such an arc is cut into steps instead.
+        if (arc && (reachesThreshold || SkewActive_ || !OutputStandsAt(reading))) {
             // Above the threshold an arc is still cut into steps while skewing: a sheared circle
             // is no arc any more. Such steps keep their own depth and do not count as moves.
             const bool warpable = reachesThreshold && selected;
@@ -386,7 +383,7 @@ class WarpRun {
             SetMotion(line, reading, reading.Motion);
         }
         // What is not warped as a whole is checked against the surface, point by point.
-        if (arc || !(selected && targetZ <= Settings_.WarpThreshold)) {
+        if (arc || !(selected && AtOrBelowThreshold(targetZ, Settings_.WarpThreshold))) {
             Clearance_.AddMove(reading, PassScale_, LineIndex_, text);
         }
         if (interpolated || cutArc) {
@@ -411,12 +408,13 @@ class WarpRun {
         const long double x = reading.Target[kAxisX];
         const long double y = reading.Target[kAxisY];
         const long double threshold = Settings_.WarpThreshold;
-        const long double bottom = selected && reading.HoleZ <= threshold
+        const long double bottom = selected && AtOrBelowThreshold(reading.HoleZ, threshold)
                                        ? Model_.EvaluateModel(x, y, reading.HoleZ) * PassScale_
                                        : reading.HoleZ;
-        const long double retract = selected && reading.HoleR <= threshold
+        const long double retract = selected && AtOrBelowThreshold(reading.HoleR, threshold)
                                         ? Model_.EvaluateModel(x, y, reading.HoleR) * PassScale_
                                         : reading.HoleR;
+        const bool cycleStarts = OutputMotion_ != MotionMode::Cycle;
         SetMotion(line, reading, reading.Motion);
         // The machine keeps Z and R from hole to hole: every hole says its own.
         SetWord(line, 'R', FormatFixed(retract, 4));
@@ -425,13 +423,26 @@ class WarpRun {
         line.X = x;
         line.Y = y;
         Clearance_.AddMove(reading, PassScale_, LineIndex_, text);
-        if (selected && reading.HoleZ <= threshold) {
+        if (selected && AtOrBelowThreshold(reading.HoleZ, threshold)) {
             Clearance_.AddCut(bottom);
         }
         WriteMoveComment(text, 1, kCycleHoleLabel);
+        if (cycleStarts) {
+            OutputCycleStartZ_ = Written_[kAxisZ];
+            OutputCycleStartZKnown_ = WrittenKnown_[kAxisZ];
+        }
         EmitMoveLine(true, true);
-        WrittenKnown_[kAxisZ] = false;  // the cycle leaves Z at its retract level
-        return reading.HoleZ <= threshold;
+        // The cycle leaves the tool at the retract level as written: R (G99), or the level where
+        // the cycles began when that is higher (G98). Increments that follow count from there.
+        const long double writtenR = RoundedAsWritten(retract);
+        if (Reader_->State().RetractToR) {
+            Written_[kAxisZ] = writtenR;
+            WrittenKnown_[kAxisZ] = true;
+        } else {
+            Written_[kAxisZ] = std::max(writtenR, OutputCycleStartZ_);
+            WrittenKnown_[kAxisZ] = OutputCycleStartZKnown_;
+        }
+        return AtOrBelowThreshold(reading.HoleZ, threshold);
     }
 
     // A move that stays one line: from a position the program has not set, or with words that must
@@ -442,12 +453,9 @@ class WarpRun {
     bool WriteAsOneLine(std::string_view text, bool selected, const LineReading& reading) {
         ParsedLine& line = Line_;
         const bool incremental = Reader_->State().Incremental;
-        const bool straight = reading.Kind == LineKind::Straight || reading.Kind == LineKind::CycleHole;
         const char* label = reading.Kind == LineKind::KeptMove ? kKeptLabel : kUnknownStartLabel;
         SetMotion(line, reading, reading.Motion);
-        const bool warpable = !incremental && straight && reading.EndsKnown() &&
-                              reading.Kind != LineKind::KeptMove &&
-                              reading.Target[kAxisZ] <= Settings_.WarpThreshold;
+        const bool warpable = MoveReachesThreshold(reading, Settings_.WarpThreshold, incremental);
         bool warped = false;
         if (!incremental) {
             if (reading.TargetKnown[kAxisZ] && reading.Kind != LineKind::CycleHole) {
@@ -562,6 +570,19 @@ class WarpRun {
         EmitLine();
     }
 
+    // The output has left the tool where the line starts, in the two axes of its plane, to the
+    // four decimals written.
+    bool OutputStandsAt(const LineReading& reading) const {
+        const PlaneAxes axes = AxesOf(reading.Plane);
+        for (const int a : {axes.U, axes.V}) {
+            if (WrittenKnown_[a] &&
+                RoundedAsWritten(Written_[a]) != RoundedAsWritten(reading.Start.Value[a])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Axes the reader no longer knows are not known in the output either.
     void ForgetUnknownAxes() {
         const AxisPosition& position = Reader_->State().Position;
@@ -627,6 +648,8 @@ class WarpRun {
     std::array<long double, 3> Written_{};        // where the output has taken each axis (skewed X)
     std::array<bool, 3> WrittenKnown_{};
     std::array<long double, 3> LastStart_{};  // the source position before the current line
+    long double OutputCycleStartZ_ = 0.0L;    // the output's Z where the current run of holes began
+    bool OutputCycleStartZKnown_ = false;
     std::string MoveComment_;                 // the latest move comment of the current pass
     // 64-bit: a long run with many passes hands out more than 2^31 line numbers.
     std::int64_t RenumberCounter_ = kFirstLineNumber;

@@ -17,6 +17,7 @@ targets=(
   "number_format -max_len=8192"
   "program_reader -max_len=4096 -dict=fuzz/gcode.dict"
   "warp -max_len=2056 -dict=fuzz/gcode.dict"
+  "random_programs -max_len=9"
 )
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -233,6 +233,7 @@ const FollowCase& FindCase(const std::string& name) {
 struct CheckedRun {
     std::vector<std::string> Source;
     SegmentTable Segments;
+    std::vector<bool> Ticks;
     ModelRegistry Registry;
     RunSettings Settings;
     std::vector<std::string> Output;
@@ -246,15 +247,15 @@ struct CheckedRun {
             Source = SplitLines(c.Text);
         }
         Segments = ScanSegments(Source);
-        std::vector<bool> ticks(Segments.size());
-        for (std::size_t k = 0; k < ticks.size(); ++k) {
-            ticks[k] = k % static_cast<std::size_t>(c.TickEvery) == 0;
+        Ticks.resize(Segments.size());
+        for (std::size_t k = 0; k < Ticks.size(); ++k) {
+            Ticks[k] = k % static_cast<std::size_t>(c.TickEvery) == 0;
         }
         c.Prepare(Registry);
         WarpEngine engine;
         engine.Settings = RunSettings::FromFields(c.Accuracy, c.Threshold, c.Passes, c.Skew, c.Verbose);
         Settings = engine.Settings;
-        const WarpResult result = engine.Run(Source, Segments, ticks, Registry);
+        const WarpResult result = engine.Run(Source, Segments, Ticks, Registry);
         EXPECT_FALSE(result.Check.Refusal.has_value()) << result.Check.Refusal->Message();
         Output = SplitLines(result.Output.Text);
     }
@@ -262,8 +263,10 @@ struct CheckedRun {
     test::PathCheckReport Check(const std::vector<std::string>& output) const {
         test::PathCheckOptions options;
         options.Passes = Settings.Passes;
+        options.Threshold = Settings.WarpThreshold;
         options.SkewSine = Settings.SkewActive() ? Settings.SkewSine : 0.0L;
-        return test::CheckOutputFollowsSource(Source, Segments, output, Registry, options);
+        options.XYAccuracy = Settings.XYAccuracy;
+        return test::CheckOutputFollowsSource(Source, Segments, Ticks, output, Registry, options);
     }
 };
 
@@ -272,7 +275,7 @@ class OutputFollowsSourceTest : public ::testing::TestWithParam<FollowCase> {};
 TEST_P(OutputFollowsSourceTest, EveryWrittenPointLiesOnTheSourcePath) {
     const CheckedRun run(GetParam());
     const test::PathCheckReport report = run.Check(run.Output);
-    EXPECT_TRUE(report.FailedLines.empty()) << report.Summary();
+    EXPECT_TRUE(report.Passed()) << report.Summary();
     // The check must not pass by leaving points out: nearly every written move is checked.
     EXPECT_GT(report.Checked, 0u);
     EXPECT_GE(report.Checked * 100, report.Moves * 95) << report.Checked << " of " << report.Moves;

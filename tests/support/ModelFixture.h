@@ -1,6 +1,8 @@
 #pragma once
 // A registry with one model made current and prepared, for tests of what evaluates models.
 
+#include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <utility>

@@ -5,85 +5,113 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <numeric>
 #include <string_view>
 #include <utility>
 
+#include "ElementGrid.h"
+#include "PathElement.h"
 #include "gcode/LineCodec.h"
 #include "gcode/ProgramReader.h"
-#include "util/MathConstants.h"
 #include "util/NumberFormat.h"
 
 namespace velmora::test {
 namespace {
 
-enum class ElementKind { Straight, Arc, Point, Hole };
+// --- The source path ---
 
-using Point3 = std::array<long double, 3>;
-using Interval = std::pair<long double, long double>;  // of an element's parameter t, 0 to 1
-
-constexpr int kArcChords = 64;  // the grid covers an arc by this many chords, padded by their sagitta
-
-// One piece of the source path, followed from t = 0 at its start to t = 1 at its end.
-struct PathElement {
-    ElementKind Kind = ElementKind::Point;
-    std::int32_t SourceLine = 0;
-    Point3 Start{};
-    Point3 End{};
-    // Arcs: the circle in the plane's axes U and V, and the axis W across it. The sweep is signed,
-    // counter-clockwise positive.
-    int U = kAxisX;
-    int V = kAxisY;
-    int W = kAxisZ;
-    long double CentreU = 0.0L;
-    long double CentreV = 0.0L;
-    long double Radius = 0.0L;
-    long double StartAngle = 0.0L;
-    long double Sweep = 0.0L;
-    // Holes: the bottom and the retract level.
-    long double HoleZ = 0.0L;
-    long double HoleR = 0.0L;
-
-    Point3 At(long double t) const {
-        Point3 p = End;
-        if (Kind == ElementKind::Straight) {
-            for (int a = 0; a < 3; ++a) {
-                p[a] = Start[a] + t * (End[a] - Start[a]);
-            }
-        } else if (Kind == ElementKind::Arc) {
-            const long double angle = StartAngle + t * Sweep;
-            p[U] = CentreU + Radius * std::cos(angle);
-            p[V] = CentreV + Radius * std::sin(angle);
-            p[W] = Start[W] + t * (End[W] - Start[W]);
+// The word alone that puts a reader in the motion mode of state.
+std::string MotionWordOf(const ModalState& state) {
+    switch (state.Motion) {
+        case MotionMode::None:
+            return "G80";
+        case MotionMode::Rapid:
+            return "G0";
+        case MotionMode::Linear:
+            return "G1";
+        case MotionMode::Clockwise:
+            return "G2";
+        case MotionMode::CounterClockwise:
+            return "G3";
+        case MotionMode::Cycle: {
+            std::string word = "G";
+            AppendInt(word, state.CycleCode);
+            return word;
         }
-        return p;
+        case MotionMode::Probe:
+            return "G38.2";
     }
-};
+    return "G80";
+}
 
-// Makes e the arc the reading describes, swept as G2 and G3 sweep: from the start's angle to the
-// target's, a whole turn when they are the same. Gives how far the target lies off the circle.
-long double ShapeArc(const LineReading& reading, PathElement& e) {
-    static constexpr int kPlaneAxes[3][3] = {
-        {kAxisX, kAxisY, kAxisZ}, {kAxisZ, kAxisX, kAxisY}, {kAxisY, kAxisZ, kAxisX}};
-    const int plane = reading.Plane == ArcPlane::XY ? 0 : reading.Plane == ArcPlane::ZX ? 1 : 2;
-    e.Kind = ElementKind::Arc;
-    e.U = kPlaneAxes[plane][0];
-    e.V = kPlaneAxes[plane][1];
-    e.W = kPlaneAxes[plane][2];
-    const long double offsetU = reading.Centre[e.U];
-    const long double offsetV = reading.Centre[e.V];
-    e.CentreU = e.Start[e.U] + offsetU;
-    e.CentreV = e.Start[e.V] + offsetV;
-    e.Radius = std::hypot(offsetU, offsetV);
-    e.StartAngle = std::atan2(-offsetV, -offsetU);
-    const long double endAngle = std::atan2(e.End[e.V] - e.CentreV, e.End[e.U] - e.CentreU);
-    long double travel =
-        std::fmod(reading.Clockwise ? e.StartAngle - endAngle : endAngle - e.StartAngle, kTwoPi);
-    if (travel <= 0.0L) {
-        travel += kTwoPi;
+// A reader in the modal state that atStart holds, at position. The reader offers no way to set
+// its state, so a copy of atStart is brought there with lines it reads as a machine would: homing
+// forgets every axis, an absolute rapid names the known ones (with their values as held, not as
+// text), then the distance mode and the motion mode are given back. Entering a cycle mode so
+// takes the cycle's start level from position.
+ProgramReader ReaderAt(const ProgramReader& atStart, const AxisPosition& position) {
+    ProgramReader reader = atStart;
+    const AxisPosition& was = atStart.State().Position;
+    bool same = true;
+    for (int a = 0; a < 3; ++a) {
+        same =
+            same && was.Known[a] == position.Known[a] && (!was.Known[a] || was.Value[a] == position.Value[a]);
     }
-    e.Sweep = reading.Clockwise ? -travel : travel;
-    return std::fabs(std::hypot(e.End[e.U] - e.CentreU, e.End[e.V] - e.CentreV) - e.Radius);
+    if (same) {
+        return reader;
+    }
+    ParsedLine line;
+    auto read = [&](std::string_view text) {
+        ParseGCodeLine(text, line);
+        reader.Read(line);
+    };
+    read("G28");
+    std::string move = "G90 G0";
+    for (int a = 0; a < 3; ++a) {
+        if (position.Known[a]) {
+            move += std::string(" ") + "XYZ"[a] + "0";
+        }
+    }
+    ParseGCodeLine(move, line);
+    long double* const values[3] = {&line.X, &line.Y, &line.Z};
+    for (int a = 0; a < 3; ++a) {
+        *values[a] = position.Value[a];
+    }
+    reader.Read(line);
+    const ModalState& modal = atStart.State();
+    if (modal.Incremental) {
+        read("G91");
+    }
+    read(MotionWordOf(modal));
+    return reader;
+}
+
+// Whether the run counts the line as a move that reaches the threshold (a pass without one ends
+// its segment's passes): a move written as one line by its end, when that is warped; a hole by its
+// bottom; other moves when either end lies at or below the threshold, or, for an arc out of the
+// X-Y plane, its circle's lowest point.
+bool ReachesThreshold(const LineReading& reading, bool incremental, long double threshold) {
+    const bool moves = reading.Kind == LineKind::Straight || reading.Kind == LineKind::Arc ||
+                       reading.Kind == LineKind::KeptMove || reading.Kind == LineKind::CycleHole;
+    if (!moves) {
+        return false;
+    }
+    const bool xyKnown = reading.TargetKnown[kAxisX] && reading.TargetKnown[kAxisY];
+    if (!reading.StartsKnown() || reading.Kind == LineKind::KeptMove ||
+        (reading.Kind == LineKind::CycleHole && !xyKnown)) {
+        const bool straight = reading.Kind == LineKind::Straight || reading.Kind == LineKind::CycleHole;
+        return !incremental && straight && reading.EndsKnown() && reading.Target[kAxisZ] <= threshold;
+    }
+    if (reading.Kind == LineKind::CycleHole) {
+        return reading.HoleZ <= threshold;
+    }
+    const long double startZ = reading.Start.Value[kAxisZ];
+    bool reaches = reading.Target[kAxisZ] <= threshold || startZ <= threshold;
+    if (reading.Kind == LineKind::Arc && reading.Plane != ArcPlane::XY) {
+        const PlaneAxes axes = AxesOf(reading.Plane);
+        const long double radius = std::hypot(reading.Centre[axes.U], reading.Centre[axes.V]);
+        reaches = reaches || startZ + reading.Centre[kAxisZ] - radius <= threshold;
+    }
+    return reaches;
 }
 
 struct SourcePath {
@@ -93,8 +121,10 @@ struct SourcePath {
 
 // The source's path elements, read as the run reads the source: segment by segment, each once per
 // pass. A later pass over the same absolute moves repeats the first pass's elements; only those
-// that differ (the move back to the segment's start, moves an incremental program shifts) are kept.
-SourcePath ReadSourcePath(const std::vector<std::string>& lines, const SegmentTable& segments, int passes) {
+// that differ (the move from where the last pass ended, moves an incremental program shifts) are
+// kept.
+SourcePath ReadSourcePath(const std::vector<std::string>& lines, const SegmentTable& segments,
+                          const std::vector<bool>& ticks, int passes, long double threshold) {
     auto lineAt = [&](std::int32_t c) {
         const bool inText = c >= 0 && static_cast<std::size_t>(c) < lines.size();
         return inText ? std::string_view(lines[static_cast<std::size_t>(c)]) : std::string_view();
@@ -109,16 +139,24 @@ SourcePath ReadSourcePath(const std::vector<std::string>& lines, const SegmentTa
     path.Elements.reserve(read.size());
     ProgramReader reader(AxesSetByProgram(read));
     ParsedLine line;
-    for (const CodeSegment& segment : segments) {
+    for (std::size_t number = 0; number < segments.size(); ++number) {
+        const CodeSegment& segment = segments[number];
         if (!segment.Valid || segment.LastLine < segment.FirstLine) {
             continue;
         }
+        const bool ticked = number < ticks.size() && ticks[number];
+        const ProgramReader atStart = reader;
         std::vector<std::int64_t> firstPass(
             static_cast<std::size_t>(segment.LastLine - segment.FirstLine) + 1, -1);
         for (int pass = 1; pass <= passes; ++pass) {
+            if (pass > 1) {
+                reader = ReaderAt(atStart, reader.State().Position);
+            }
+            bool reached = false;
             for (std::int32_t c = segment.FirstLine; c <= segment.LastLine; ++c) {
                 ParseGCodeLine(lineAt(c), line);
                 const LineReading reading = reader.Read(line);
+                reached = reached || ReachesThreshold(reading, reader.State().Incremental, threshold);
                 const bool moves = reading.Kind == LineKind::Straight || reading.Kind == LineKind::Arc ||
                                    reading.Kind == LineKind::KeptMove;
                 const bool hole = reading.Kind == LineKind::CycleHole;
@@ -128,6 +166,8 @@ SourcePath ReadSourcePath(const std::vector<std::string>& lines, const SegmentTa
                 }
                 PathElement e;
                 e.SourceLine = c;
+                e.Warpable = ticked && reading.Kind != LineKind::KeptMove;
+                e.FirstPass = pass == 1;
                 for (int a = 0; a < 3; ++a) {
                     e.Start[a] = reading.Start.Value[a];
                     e.End[a] = static_cast<long double>(reading.Target[a]);
@@ -155,144 +195,67 @@ SourcePath ReadSourcePath(const std::vector<std::string>& lines, const SegmentTa
                 }
                 path.Elements.push_back(e);
             }
+            if (!reached) {
+                break;  // nothing of the segment reaches the surface: the run does not repeat it
+            }
         }
     }
     return path;
 }
 
-// Adds the parameter ranges over which an arc's angle lies in [from, to] (radians, any turn).
-void AddAngleRange(const PathElement& e, long double from, long double to, std::vector<Interval>& out) {
-    if (std::fabs(e.Sweep) < 1e-15L) {
-        return;
-    }
-    for (int turn = -3; turn <= 3; ++turn) {
-        const long double a = (from + turn * kTwoPi - e.StartAngle) / e.Sweep;
-        const long double b = (to + turn * kTwoPi - e.StartAngle) / e.Sweep;
-        const long double lo = std::max(std::min(a, b), 0.0L);
-        const long double hi = std::min(std::max(a, b), 1.0L);
-        if (lo <= hi) {
-            out.emplace_back(lo, hi);
+// --- Depths ---
+
+// What a point is checked against: the passes' scales, the model and the run's threshold.
+struct Depths {
+    const std::vector<long double>& Scales;
+    const ModelRegistry& Model;
+    long double Threshold;
+    long double Tolerance;
+
+    // The lowest Z the run may write for the element's point p (see Drops in the header).
+    long double Allowed(const PathElement& e, const Point3& p) const {
+        const long double z = p[kAxisZ];
+        if (!e.Warpable || z > Threshold + Tolerance) {
+            return z;
         }
+        long double lowest = std::numeric_limits<long double>::infinity();
+        for (const long double scale : Scales) {
+            lowest = std::min(lowest, Model.EvaluateModel(p[kAxisX], p[kAxisY], z) * scale);
+        }
+        return z < Threshold - Tolerance ? lowest : std::min(lowest, z);
     }
+};
+
+// The element's points sampled over the range: one for a point-like range, more for an arc through
+// Z, whose depth is no straight line even over a short range.
+int SampleCount(const PathElement& e, const Interval& range) {
+    return range.second - range.first < 1e-12L ? 1 : e.Kind == ElementKind::Arc && e.W != kAxisZ ? 9 : 3;
 }
 
-// The parameter ranges over which the element passes within tol of (x, y) in X and Y.
-void CloseRanges(const PathElement& e, long double x, long double y, long double tol,
-                 std::vector<Interval>& out) {
-    out.clear();
-    if (e.Kind == ElementKind::Point || e.Kind == ElementKind::Hole) {
-        if (std::hypot(x - e.End[kAxisX], y - e.End[kAxisY]) <= tol) {
-            out.emplace_back(1.0L, 1.0L);
-        }
-        return;
-    }
-    if (e.Kind == ElementKind::Straight) {
-        const long double dx = e.End[kAxisX] - e.Start[kAxisX];
-        const long double dy = e.End[kAxisY] - e.Start[kAxisY];
-        const long double px = x - e.Start[kAxisX];
-        const long double py = y - e.Start[kAxisY];
-        const long double length = std::hypot(dx, dy);
-        if (length <= tol) {  // one place in X and Y: every depth of the piece is there
-            if (std::hypot(px, py) <= tol + length) {
-                out.emplace_back(0.0L, 1.0L);
-            }
-            return;
-        }
-        const long double across = (px * dy - py * dx) / length;
-        if (std::fabs(across) > tol) {
-            return;
-        }
-        const long double along = (px * dx + py * dy) / (length * length);
-        const long double half = std::sqrt(tol * tol - across * across) / length;
-        if (along - half <= 1.0L && along + half >= 0.0L) {
-            out.emplace_back(std::max(along - half, 0.0L), std::min(along + half, 1.0L));
-        }
-        return;
-    }
-    const long double r = e.Radius;
-    if (e.W == kAxisZ) {  // an X-Y arc: the angles whose points lie within tol of (x, y)
-        const long double d = std::hypot(x - e.CentreU, y - e.CentreV);
-        if (std::fabs(d - r) > tol) {
-            return;
-        }
-        if (r <= tol || d <= tol) {
-            out.emplace_back(0.0L, 1.0L);
-            return;
-        }
-        const long double angle = std::atan2(y - e.CentreV, x - e.CentreU);
-        const long double half =
-            std::acos(std::clamp((r * r + d * d - tol * tol) / (2.0L * r * d), -1.0L, 1.0L));
-        AddAngleRange(e, angle - half, angle + half, out);
-        return;
-    }
-    // A Z-X arc puts X at V = centre + r sin(angle), a Y-Z arc Y at U = centre + r cos(angle); the
-    // other of X and Y is the axis across the plane, moving evenly.
-    const bool sine = e.W == kAxisY;
-    const long double offset = sine ? x - e.CentreV : y - e.CentreU;
-    const long double across = sine ? y : x;
-    std::vector<Interval> angles;
-    if (r <= tol) {
-        if (std::fabs(offset) <= r + tol) {
-            angles.emplace_back(0.0L, 1.0L);
-        }
-    } else {
-        const long double lo = std::max((offset - tol) / r, -1.0L);
-        const long double hi = std::min((offset + tol) / r, 1.0L);
-        if (lo > hi) {
-            return;
-        }
-        if (sine) {
-            AddAngleRange(e, std::asin(lo), std::asin(hi), angles);
-            AddAngleRange(e, kPi - std::asin(hi), kPi - std::asin(lo), angles);
-        } else {
-            AddAngleRange(e, std::acos(hi), std::acos(lo), angles);
-            AddAngleRange(e, -std::acos(lo), -std::acos(hi), angles);
-        }
-    }
-    const long double w0 = e.Start[e.W];
-    const long double dw = e.End[e.W] - w0;
-    Interval acrossRange{0.0L, 1.0L};
-    if (std::fabs(dw) <= 1e-12L) {
-        if (std::fabs(across - w0) > tol) {
-            return;
-        }
-    } else {
-        const long double a = (across - w0 - tol) / dw;
-        const long double b = (across - w0 + tol) / dw;
-        acrossRange = {std::min(a, b), std::max(a, b)};
-    }
-    for (const Interval& range : angles) {
-        const long double lo = std::max(range.first, acrossRange.first);
-        const long double hi = std::min(range.second, acrossRange.second);
-        if (lo <= hi) {
-            out.emplace_back(lo, hi);
-        }
-    }
+Point3 Sample(const PathElement& e, const Interval& range, int k, int samples) {
+    return e.At(samples == 1 ? range.first : range.first + (range.second - range.first) * k / (samples - 1));
 }
 
 // Whether some depth of the element over the range gives z, kept or warped with one of the scales:
 // the difference is sampled, and a sample within tol or a change of sign between samples is a
 // match. Over so short a range depth and surface are nearly straight, but for an arc through Z.
-bool DepthMatches(const PathElement& e, const Interval& range, long double z,
-                  const std::vector<long double>& scales, const ModelRegistry& model, long double tol) {
-    constexpr int kMostSamples = 9;
-    const int samples = range.second - range.first < 1e-12L           ? 1
-                        : e.Kind == ElementKind::Arc && e.W != kAxisZ ? kMostSamples
-                                                                      : 3;
-    std::array<Point3, kMostSamples> points;
+bool DepthMatches(const PathElement& e, const Interval& range, long double z, const Depths& depths) {
+    const int samples = SampleCount(e, range);
+    std::array<Point3, 9> points;
     for (int k = 0; k < samples; ++k) {
-        points[k] =
-            e.At(samples == 1 ? range.first : range.first + (range.second - range.first) * k / (samples - 1));
+        points[k] = Sample(e, range, k, samples);
     }
-    for (std::size_t series = 0; series <= scales.size(); ++series) {
+    for (std::size_t series = 0; series <= depths.Scales.size(); ++series) {
         long double previous = 0.0L;
         for (int k = 0; k < samples; ++k) {
             const Point3& p = points[k];
             const long double depth =
-                series == 0 ? p[kAxisZ]
-                            : model.EvaluateModel(p[kAxisX], p[kAxisY], p[kAxisZ]) * scales[series - 1];
+                series == 0
+                    ? p[kAxisZ]
+                    : depths.Model.EvaluateModel(p[kAxisX], p[kAxisY], p[kAxisZ]) * depths.Scales[series - 1];
             const long double difference = depth - z;
-            if (std::fabs(difference) <= tol || (k > 0 && (difference < 0.0L) != (previous < 0.0L))) {
+            if (std::fabs(difference) <= depths.Tolerance ||
+                (k > 0 && (difference < 0.0L) != (previous < 0.0L))) {
                 return true;
             }
             previous = difference;
@@ -301,140 +264,41 @@ bool DepthMatches(const PathElement& e, const Interval& range, long double z,
     return false;
 }
 
+// Whether z lies deeper than the element allows everywhere over the range. The depth takes every
+// value between those of the samples, so a depth kept as it is (at or above the threshold) is
+// looked for among those values, not only at the samples: the range may cross the threshold on a
+// steep arc between two samples.
+bool TooDeep(const PathElement& e, const Interval& range, long double z, const Depths& depths) {
+    const int samples = SampleCount(e, range);
+    long double lowest = std::numeric_limits<long double>::infinity();
+    long double highest = -lowest;
+    for (int k = 0; k < samples; ++k) {
+        const Point3 p = Sample(e, range, k, samples);
+        if (z >= depths.Allowed(e, p) - depths.Tolerance) {
+            return false;
+        }
+        lowest = std::min(lowest, p[kAxisZ]);
+        highest = std::max(highest, p[kAxisZ]);
+    }
+    const long double keptFrom = e.Warpable ? depths.Threshold - depths.Tolerance : lowest;
+    return std::max(lowest, keptFrom) > std::min(highest, z + depths.Tolerance);
+}
+
 // Whether a written hole at (x, y) with bottom z and retract level r is the source hole e.
 bool HoleMatches(const PathElement& e, long double x, long double y, long double z, long double r,
-                 const std::vector<long double>& scales, const ModelRegistry& model, long double xyTol,
-                 long double tol) {
+                 const Depths& depths, long double xyTol) {
     auto matches = [&](long double source, long double written) {
-        return std::fabs(source - written) <= tol ||
-               std::any_of(scales.begin(), scales.end(), [&](long double scale) {
-                   return std::fabs(model.EvaluateModel(x, y, source) * scale - written) <= tol;
+        return std::fabs(source - written) <= depths.Tolerance ||
+               std::any_of(depths.Scales.begin(), depths.Scales.end(), [&](long double scale) {
+                   return std::fabs(depths.Model.EvaluateModel(x, y, source) * scale - written) <=
+                          depths.Tolerance;
                });
     };
     return std::hypot(x - e.End[kAxisX], y - e.End[kAxisY]) <= xyTol && matches(e.HoleZ, z) &&
            matches(e.HoleR, r);
 }
 
-// A uniform X-Y grid over the elements, of about one element a cell and at most 2048 cells a side;
-// each cell lists the elements that pass within the padding of it.
-class ElementGrid {
-  public:
-    ElementGrid(const std::vector<PathElement>& elements, long double pad) {
-        long double minX = 0.0L, minY = 0.0L, maxX = 0.0L, maxY = 0.0L;
-        bool first = true;
-        for (const PathElement& e : elements) {
-            ForEachChord(e, [&](const Point3& a, const Point3& b, long double) {
-                for (const Point3* p : {&a, &b}) {
-                    minX = first ? (*p)[kAxisX] : std::min(minX, (*p)[kAxisX]);
-                    maxX = first ? (*p)[kAxisX] : std::max(maxX, (*p)[kAxisX]);
-                    minY = first ? (*p)[kAxisY] : std::min(minY, (*p)[kAxisY]);
-                    maxY = first ? (*p)[kAxisY] : std::max(maxY, (*p)[kAxisY]);
-                    first = false;
-                }
-            });
-        }
-        const long double width = maxX - minX + 2.0L * pad;
-        const long double height = maxY - minY + 2.0L * pad;
-        const long double count = static_cast<long double>(std::max<std::size_t>(elements.size(), 1));
-        Cell_ = std::max({std::sqrt(width * height / count), std::max(width, height) / 2048.0L, 4.0L * pad});
-        MinX_ = minX - pad;
-        MinY_ = minY - pad;
-        Columns_ = static_cast<int>(width / Cell_) + 1;
-        Rows_ = static_cast<int>(height / Cell_) + 1;
-
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;  // cell, element
-        for (std::size_t k = 0; k < elements.size(); ++k) {
-            ForEachChord(elements[k], [&](const Point3& a, const Point3& b, long double sagitta) {
-                CoverPiece(a, b, pad + sagitta, [&](std::uint32_t cell) {
-                    entries.emplace_back(cell, static_cast<std::uint32_t>(k));
-                });
-            });
-        }
-        std::sort(entries.begin(), entries.end());
-        entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-        First_.assign(static_cast<std::size_t>(Columns_) * static_cast<std::size_t>(Rows_) + 1, 0);
-        Items_.reserve(entries.size());
-        for (const auto& [cell, element] : entries) {
-            ++First_[cell + 1];
-            Items_.push_back(element);
-        }
-        std::partial_sum(First_.begin(), First_.end(), First_.begin());
-    }
-
-    // The elements listed for the cell of (x, y); none outside the grid.
-    std::pair<const std::uint32_t*, const std::uint32_t*> Near(long double x, long double y) const {
-        const long double column = (x - MinX_) / Cell_;
-        const long double row = (y - MinY_) / Cell_;
-        if (!(column >= 0.0L && row >= 0.0L && column < Columns_ && row < Rows_)) {
-            return {nullptr, nullptr};
-        }
-        const std::size_t cell = static_cast<std::size_t>(row) * static_cast<std::size_t>(Columns_) +
-                                 static_cast<std::size_t>(column);
-        return {Items_.data() + First_[cell], Items_.data() + First_[cell + 1]};
-    }
-
-  private:
-    // Visits the straight chords of the element in X-Y, each with how far the element strays from it.
-    template <typename Visit>
-    static void ForEachChord(const PathElement& e, Visit visit) {
-        if (e.Kind != ElementKind::Arc) {
-            visit(e.Kind == ElementKind::Straight ? e.Start : e.End, e.End, 0.0L);
-            return;
-        }
-        const long double sagitta = e.Radius * (1.0L - std::cos(std::fabs(e.Sweep) / kArcChords / 2.0L));
-        Point3 from = e.At(0.0L);
-        for (int k = 1; k <= kArcChords; ++k) {
-            const Point3 to = e.At(static_cast<long double>(k) / kArcChords);
-            visit(from, to, sagitta);
-            from = to;
-        }
-    }
-
-    int Column(long double x) const {
-        return std::clamp(static_cast<int>(std::floor((x - MinX_) / Cell_)), 0, Columns_ - 1);
-    }
-    int Row(long double y) const {
-        return std::clamp(static_cast<int>(std::floor((y - MinY_) / Cell_)), 0, Rows_ - 1);
-    }
-
-    // Adds every cell within pad of the straight piece from a to b: column by column, the rows the
-    // piece crosses inside the column widened by pad.
-    template <typename Add>
-    void CoverPiece(const Point3& a, const Point3& b, long double pad, Add add) const {
-        const long double x0 = a[kAxisX];
-        const long double y0 = a[kAxisY];
-        const long double dx = b[kAxisX] - x0;
-        const long double dy = b[kAxisY] - y0;
-        for (int column = Column(std::min(x0, x0 + dx) - pad); column <= Column(std::max(x0, x0 + dx) + pad);
-             ++column) {
-            long double lo = 0.0L;
-            long double hi = 1.0L;
-            if (dx != 0.0L) {
-                const long double left = MinX_ + column * Cell_ - pad;
-                const long double enter = (left - x0) / dx;
-                const long double leave = (left + Cell_ + 2.0L * pad - x0) / dx;
-                lo = std::max(std::min(enter, leave), 0.0L);
-                hi = std::min(std::max(enter, leave), 1.0L);
-                if (lo > hi) {
-                    continue;
-                }
-            }
-            const long double ya = y0 + lo * dy;
-            const long double yb = y0 + hi * dy;
-            for (int row = Row(std::min(ya, yb) - pad); row <= Row(std::max(ya, yb) + pad); ++row) {
-                add(static_cast<std::uint32_t>(row * Columns_ + column));
-            }
-        }
-    }
-
-    long double Cell_ = 1.0L;
-    long double MinX_ = 0.0L;
-    long double MinY_ = 0.0L;
-    int Columns_ = 1;
-    int Rows_ = 1;
-    std::vector<std::size_t> First_;  // cell c lists Items_[First_[c]] up to Items_[First_[c + 1]]
-    std::vector<std::uint32_t> Items_;
-};
+// --- Reports ---
 
 std::string PointText(const Point3& p) {
     // Appended piece by piece: GCC 12 at -O3 takes `"(" + temporary` for an overlapping copy.
@@ -444,54 +308,36 @@ std::string PointText(const Point3& p) {
     return text;
 }
 
-// The element's distance from (x, y) in X-Y, and in closest the parameter where it is reached. An
-// arc sure to stay farther than best is not measured (infinity); the others are measured at many
-// points, which is enough for a report.
-long double XYDistance(const PathElement& e, long double x, long double y, long double best,
-                       long double& closest) {
-    auto distanceAt = [&](long double t) {
-        const Point3 p = e.At(t);
-        return std::hypot(p[kAxisX] - x, p[kAxisY] - y);
-    };
-    closest = 1.0L;
-    if (e.Kind == ElementKind::Straight) {
-        const long double dx = e.End[kAxisX] - e.Start[kAxisX];
-        const long double dy = e.End[kAxisY] - e.Start[kAxisY];
-        const long double length2 = dx * dx + dy * dy;
-        if (length2 > 0.0L) {
-            closest =
-                std::clamp(((x - e.Start[kAxisX]) * dx + (y - e.Start[kAxisY]) * dy) / length2, 0.0L, 1.0L);
-        }
-    } else if (e.Kind == ElementKind::Arc) {
-        // An X-Y arc comes no nearer than its circle, which spares most arcs the sampling.
-        if (e.W == kAxisZ && std::fabs(std::hypot(x - e.CentreU, y - e.CentreV) - e.Radius) > best) {
-            return std::numeric_limits<long double>::infinity();
-        }
-        constexpr int kSamples = 512;
-        long double nearest = distanceAt(closest);
-        for (int k = 0; k < kSamples; ++k) {
-            const long double t = static_cast<long double>(k) / kSamples;
-            const long double distance = distanceAt(t);
-            if (distance < nearest) {
-                nearest = distance;
-                closest = t;
-            }
-        }
-        return nearest;
+// "source line <n> "<text>", <kind> from <start> to <end>".
+std::string ElementText(const PathElement& e, const std::vector<std::string>& source) {
+    const char* const names[] = {"straight piece", "arc", "move from an unknown start", "hole"};
+    return std::string("source line ").append(std::to_string(e.SourceLine)) + " \"" +
+           source[static_cast<std::size_t>(e.SourceLine)] + "\", " + names[static_cast<int>(e.Kind)] +
+           " from " + PointText(e.Start) + " to " + PointText(e.End);
+}
+
+// The element's depth at p and that depth on the surface at each scale.
+std::string DepthText(const Point3& p, long double depth, const Depths& depths) {
+    std::string text = "its Z there " + FormatFixed(depth, 4) + ", on the surface";
+    for (const long double scale : depths.Scales) {
+        text.append(" ").append(
+            FormatFixed(depths.Model.EvaluateModel(p[kAxisX], p[kAxisY], depth) * scale, 4));
+        text.append(" (scale ").append(FormatFixed(scale, 3)).append(")");
     }
-    return distanceAt(closest);
+    return text;
 }
 
 // The source element nearest to (x, y) in X-Y (of those as near, the one whose depth there comes
 // nearest to z, kept or warped), with its depths there, for a failure's report.
 std::string NearestText(const std::vector<PathElement>& elements, const std::vector<std::string>& source,
-                        bool hole, long double x, long double y, long double z,
-                        const std::vector<long double>& scales, const ModelRegistry& model, long double tol) {
+                        bool hole, long double x, long double y, long double z, const Depths& depths,
+                        long double tol) {
     auto depthGap = [&](const PathElement& e, const Point3& p) {
         const long double depth = hole ? e.HoleZ : p[kAxisZ];
         long double gap = std::fabs(depth - z);
-        for (const long double scale : scales) {
-            gap = std::min(gap, std::fabs(model.EvaluateModel(p[kAxisX], p[kAxisY], depth) * scale - z));
+        for (const long double scale : depths.Scales) {
+            gap =
+                std::min(gap, std::fabs(depths.Model.EvaluateModel(p[kAxisX], p[kAxisY], depth) * scale - z));
         }
         return gap;
     };
@@ -519,22 +365,45 @@ std::string NearestText(const std::vector<PathElement>& elements, const std::vec
     if (nearest == nullptr) {
         return "the source has no such element";
     }
-    const char* const names[] = {"straight piece", "arc", "move from an unknown start", "hole"};
     const Point3 p = nearest->At(bestT);
-    const long double depth = hole ? nearest->HoleZ : p[kAxisZ];
-    std::string text = std::string("nearest: source line ").append(std::to_string(nearest->SourceLine)) +
-                       " \"" + source[static_cast<std::size_t>(nearest->SourceLine)] + "\", " +
-                       names[static_cast<int>(nearest->Kind)] + " from " + PointText(nearest->Start) +
-                       " to " + PointText(nearest->End) + ", " + FormatFixed(best, 4) +
-                       " away in X-Y; its Z there " + FormatFixed(depth, 4) + ", on the surface";
-    for (const long double scale : scales) {
-        text.append(" ").append(FormatFixed(model.EvaluateModel(p[kAxisX], p[kAxisY], depth) * scale, 4));
-        text.append(" (scale ").append(FormatFixed(scale, 3)).append(")");
-    }
+    std::string text = "nearest: " + ElementText(*nearest, source) + ", " + FormatFixed(best, 4) +
+                       " away in X-Y; " + DepthText(p, hole ? nearest->HoleZ : p[kAxisZ], depths);
     if (hole) {
         text.append("; its R ").append(FormatFixed(nearest->HoleR, 4));
     }
     return text;
+}
+
+// --- The output ---
+
+enum class Verdict { OnPath, Dropped, Off };
+
+// The element of the output move the reading describes, taken back through the skew; an end point
+// when the move's start is unknown. Gives false for a line that is no such move.
+bool OutputElement(const LineReading& reading, long double skewSine, PathElement& e) {
+    const bool moves = reading.Kind == LineKind::Straight || reading.Kind == LineKind::Arc ||
+                       reading.Kind == LineKind::KeptMove;
+    const bool hole = reading.Kind == LineKind::CycleHole;
+    if (!(moves && reading.EndsKnown()) &&
+        !(hole && reading.TargetKnown[kAxisX] && reading.TargetKnown[kAxisY])) {
+        return false;
+    }
+    for (int a = 0; a < 3; ++a) {
+        e.Start[a] = reading.Start.Value[a];
+        e.End[a] = reading.Target[a];
+    }
+    e.Start[kAxisX] += e.Start[kAxisY] * skewSine;
+    e.End[kAxisX] += e.End[kAxisY] * skewSine;
+    if (hole || !reading.StartsKnown()) {
+        e.Kind = ElementKind::Point;
+    } else if (reading.Kind == LineKind::Arc ||
+               (reading.Kind == LineKind::KeptMove && (reading.Motion == MotionMode::Clockwise ||
+                                                       reading.Motion == MotionMode::CounterClockwise))) {
+        ShapeArc(reading, e);
+    } else {
+        e.Kind = ElementKind::Straight;
+    }
+    return true;
 }
 
 }  // namespace
@@ -545,6 +414,16 @@ std::string PathCheckReport::Summary() const {
     text += " of ";
     AppendInt(text, static_cast<std::int64_t>(Checked));
     text += " checked points are off the source path";
+    if (!DroppedLines.empty()) {
+        text += " (";
+        AppendInt(text, static_cast<std::int64_t>(DroppedLines.size()));
+        text += " of them lie on it, deeper than the source on the surface allows)";
+    }
+    if (!UnsweptLines.empty()) {
+        text += "; ";
+        AppendInt(text, static_cast<std::int64_t>(UnsweptLines.size()));
+        text += " source moves are not swept by the output";
+    }
     for (const std::string& failure : Failures) {
         text += "\n  " + failure;
     }
@@ -552,6 +431,7 @@ std::string PathCheckReport::Summary() const {
 }
 
 PathCheckReport CheckOutputFollowsSource(const std::vector<std::string>& source, const SegmentTable& segments,
+                                         const std::vector<bool>& ticks,
                                          const std::vector<std::string>& output, const ModelRegistry& model,
                                          const PathCheckOptions& options) {
     // The passes as the run counts them: whole roughing passes, then a finishing pass at full
@@ -565,35 +445,48 @@ PathCheckReport CheckOutputFollowsSource(const std::vector<std::string>& source,
     if (finishing) {
         scales.push_back(1.0L);
     }
-    const SourcePath path = ReadSourcePath(source, segments, roughing + (finishing ? 1 : 0));
-    const std::vector<PathElement>& elements = path.Elements;
     const long double tol = options.Tolerance;
+    const Depths depths{scales, model, options.Threshold, tol};
+    const SourcePath path =
+        ReadSourcePath(source, segments, ticks, roughing + (finishing ? 1 : 0), options.Threshold);
+    const std::vector<PathElement>& elements = path.Elements;
     const long double xyTol = tol + std::min(path.ArcEndGap, options.ArcEndSlack);
     const ElementGrid grid(elements, xyTol);
 
-    // Whether a written end point (x, y, z), or hole with retract level r, lies on the path.
+    // Whether a written end point (x, y, z), or hole with retract level r, lies on the path; for a
+    // drop, the first element that gives it and where.
     std::vector<Interval> ranges;
-    auto onPath = [&](long double x, long double y, long double z, bool hole, long double r) {
+    auto judge = [&](long double x, long double y, long double z, bool hole, long double r,
+                     const PathElement*& dropElement, long double& dropT) {
+        bool dropped = false;
         for (auto [at, end] = grid.Near(x, y); at != end; ++at) {
             const PathElement& e = elements[*at];
             if (hole || e.Kind == ElementKind::Hole) {
-                if (hole && e.Kind == ElementKind::Hole &&
-                    HoleMatches(e, x, y, z, r, scales, model, xyTol, tol)) {
-                    return true;
+                if (hole && e.Kind == ElementKind::Hole && HoleMatches(e, x, y, z, r, depths, xyTol)) {
+                    return Verdict::OnPath;
                 }
                 continue;
             }
             CloseRanges(e, x, y, xyTol, ranges);
             for (const Interval& range : ranges) {
-                if (DepthMatches(e, range, z, scales, model, tol)) {
-                    return true;
+                if (!DepthMatches(e, range, z, depths)) {
+                    continue;
+                }
+                if (!e.LevelOrClimbing(range) || !TooDeep(e, range, z, depths)) {
+                    return Verdict::OnPath;
+                }
+                if (!dropped) {
+                    dropped = true;
+                    dropElement = &e;
+                    dropT = (range.first + range.second) / 2.0L;
                 }
             }
         }
-        return false;
+        return dropped ? Verdict::Dropped : Verdict::Off;
     };
 
     PathCheckReport report;
+    std::vector<PathElement> outputElements;
     const std::vector<std::string_view> views(output.begin(), output.end());
     ProgramReader reader(AxesSetByProgram(views));
     ParsedLine line;
@@ -602,6 +495,10 @@ PathCheckReport CheckOutputFollowsSource(const std::vector<std::string>& source,
         const LineReading reading = reader.Read(line);
         if (reading.Kind == LineKind::NoMotion || reading.Kind == LineKind::MachineMove) {
             continue;
+        }
+        PathElement moved;
+        if (OutputElement(reading, options.SkewSine, moved)) {
+            outputElements.push_back(moved);
         }
         const bool refused = reading.Kind == LineKind::Refused;
         if (!refused) {
@@ -615,12 +512,19 @@ PathCheckReport CheckOutputFollowsSource(const std::vector<std::string>& source,
         const long double y = reading.Target[kAxisY];
         const long double x = reading.Target[kAxisX] + y * options.SkewSine;
         const long double z = hole ? reading.HoleZ : reading.Target[kAxisZ];
-        if (!refused && onPath(x, y, z, hole, reading.HoleR)) {
+        const PathElement* dropElement = nullptr;
+        long double dropT = 1.0L;
+        const Verdict verdict =
+            refused ? Verdict::Off : judge(x, y, z, hole, reading.HoleR, dropElement, dropT);
+        if (verdict == Verdict::OnPath) {
             continue;
         }
         report.FailedLines.push_back(index);
+        if (verdict == Verdict::Dropped) {
+            report.DroppedLines.push_back(index);
+        }
         // Only the failures described are worth the search for the nearest element.
-        if (report.Failures.size() < options.FailuresDescribed) {
+        if (report.FailedLines.size() <= options.FailuresDescribed) {
             std::string text =
                 std::string("output line ").append(std::to_string(index)) + " \"" + output[index] + "\" ";
             if (refused) {
@@ -630,10 +534,57 @@ PathCheckReport CheckOutputFollowsSource(const std::vector<std::string>& source,
                 if (hole) {
                     text.append(" R").append(FormatFixed(reading.HoleR, 4));
                 }
-                text.append(" without the skew; ")
-                    .append(NearestText(elements, source, hole, x, y, z, scales, model, xyTol));
+                text.append(" without the skew; ");
+                if (verdict == Verdict::Dropped) {
+                    const Point3 p = dropElement->At(dropT);
+                    text.append("deeper than ")
+                        .append(ElementText(*dropElement, source))
+                        .append(" allows there, where it stays level or climbs: ")
+                        .append(DepthText(p, p[kAxisZ], depths))
+                        .append("; no deeper than ")
+                        .append(FormatFixed(depths.Allowed(*dropElement, p), 4));
+                } else {
+                    text.append(NearestText(elements, source, hole, x, y, z, depths, xyTol));
+                }
             }
             report.Failures.push_back(text);
+        }
+    }
+
+    const bool arcs = std::any_of(elements.begin(), elements.end(), [](const PathElement& e) {
+        return e.FirstPass && e.Kind == ElementKind::Arc;
+    });
+    if (options.XYAccuracy > 0.0L && arcs) {
+        // Every arc of a first pass, point by point, near some output move.
+        const long double reach = options.XYAccuracy + xyTol;
+        const ElementGrid outputGrid(outputElements, reach);
+        auto swept = [&](const Point3& p) {
+            for (auto [at, end] = outputGrid.Near(p[kAxisX], p[kAxisY]); at != end; ++at) {
+                CloseRanges(outputElements[*at], p[kAxisX], p[kAxisY], reach, ranges);
+                if (!ranges.empty()) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        constexpr int kArcPoints = 33;
+        for (const PathElement& e : elements) {
+            if (!e.FirstPass || e.Kind != ElementKind::Arc) {
+                continue;
+            }
+            for (int k = 0; k < kArcPoints; ++k) {
+                const Point3 p = e.At(static_cast<long double>(k) / (kArcPoints - 1));
+                if (swept(p)) {
+                    continue;
+                }
+                report.UnsweptLines.push_back(e.SourceLine);
+                if (report.UnsweptLines.size() <= options.FailuresDescribed) {
+                    report.Failures.push_back(ElementText(e, source) + ": no output move passes within " +
+                                              FormatFixed(reach, 4) + " of its point " + PointText(p) +
+                                              " in X-Y");
+                }
+                break;
+            }
         }
     }
     return report;
