@@ -16,9 +16,12 @@ namespace {
 // a machine in either unit would refuse is accepted.
 constexpr long double kRadiusToleranceInch = 0.00005L;
 constexpr long double kRadiusToleranceMm = 0.00127L;
-// The share of the radius by which the end radius of an I/J/K arc may differ from the start
-// radius, beyond the tolerance above; a difference of a hundred tolerances is refused whatever
-// the radius.
+// How far the end of an I/J/K arc may lie off the start's circle, as a machine allows it: 0.002 in
+// or 0.02 mm, and beyond that up to a thousandth of the radius; a hundred times that tolerance
+// is refused whatever the radius. CAM systems that write three decimals round the centre this
+// far.
+constexpr long double kEndRadiusToleranceInch = 0.002L;
+constexpr long double kEndRadiusToleranceMm = 0.02L;
 constexpr long double kRadiusRelativeTolerance = 0.001L;
 // An arc whose end lies this close to its start, in each axis of its plane, ends where it starts:
 // it is a whole circle. Far below the four decimals a CAM system writes, and above the error of
@@ -27,6 +30,10 @@ constexpr long double kSamePointTolerance = 1e-7L;
 
 long double RadiusTolerance(LengthUnits units) {
     return units == LengthUnits::Millimetres ? kRadiusToleranceMm : kRadiusToleranceInch;
+}
+
+long double EndRadiusTolerance(LengthUnits units) {
+    return units == LengthUnits::Millimetres ? kEndRadiusToleranceMm : kEndRadiusToleranceInch;
 }
 
 bool IsComment(char c) {
@@ -639,8 +646,11 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
                         const long double endRadius = std::sqrt(eu * eu + ev * ev);
                         const long double difference = std::fabs(endRadius - startRadius);
                         const long double larger = std::max(startRadius, endRadius);
-                        if (difference > 100.0L * tolerance ||
-                            (difference > tolerance && difference > kRadiusRelativeTolerance * larger)) {
+                        const long double endTolerance = EndRadiusTolerance(State_.Units);
+                        // Exactly at the tolerance is accepted.
+                        const long double beyond = difference - 1e-12L;
+                        if (beyond > 100.0L * endTolerance ||
+                            (beyond > endTolerance && beyond > kRadiusRelativeTolerance * larger)) {
                             throw LineRefused(
                                 "the arc's end is not on its circle: its distance from the centre "
                                 "differs from the start's by " +

@@ -234,6 +234,7 @@ TEST(ProgramReader, RefusesWhatItCannotFollow) {
         {"G1 G81 X1 Z-1 R1", "two motion words"},
         // The end 0.05 off the start's circle of radius 5.
         {"G21 G0 X0 Y0\nG2 X10.05 Y0 I5 J0", "not on its circle"},
+        {"G21 G0 X2 Y0\nG3 X2.1 Y0 I-1 J0", "not on its circle"},
         // Far off a tiny circle: refused however small the share of the radius.
         {"G21 G0 X0 Y0\nG3 X0 Y200.2 I0 J100", "not on its circle"},
     };
@@ -245,9 +246,10 @@ TEST(ProgramReader, RefusesWhatItCannotFollow) {
     }
 }
 
-// How far an arc may be off, in the program's units: a radius short of the half chord, or an end
-// off the start's circle, by up to 0.00127 mm or 0.00005 in is accepted (exactly at it too); by
-// more, refused. A program that does not set its units gets the smaller of the two numbers.
+// How far an arc may be off, in the program's units: a radius short of the half chord by up to
+// 0.00127 mm or 0.00005 in is accepted (exactly at it too), and so is an end off the start's
+// circle as far as a machine allows it; by more, refused. A program that does not set its units
+// gets the smaller of each two numbers.
 TEST(ProgramReader, ArcToleranceFollowsTheProgramsUnits) {
     struct Case {
         const char* units;
@@ -263,12 +265,18 @@ TEST(ProgramReader, ArcToleranceFollowsTheProgramsUnits) {
         {"", "G2 X10 Y0 R4.9995", false},  // taken before these rules for any units
         {"G21", "G2 X-1.739 Y0 R0.869", true},  // three decimals, 0.0005 short
         {"G20", "G2 X-1.739 Y0 R0.869", false},
-        // I/J arcs: the end's distance from the centre against the start's (radius 5).
-        {"G21", "G2 X10.001 Y0 I5 J0", true},
-        {"G21", "G2 X10.006 Y0 I5 J0", false},  // beyond both 0.00127 and a thousandth of 5
-        {"G20", "G2 X10.00005 Y0 I5 J0", true},
-        {"G20", "G2 X10.0001 Y0 I5 J0", true},  // 0.0001: within a thousandth of the radius
+        // I/J arcs: the end's distance from the centre against the start's, off by up to 0.02 mm
+        // or 0.002 in, or beyond that by up to a thousandth of the radius.
+        {"G21", "G2 X10.02 Y0 I5 J0", true},
+        {"G21", "G2 X10.021 Y0 I5 J0", false},
+        {"G21", "G2 X1000.4 Y0 I500 J0", true},  // 0.4 is under a thousandth of 500
+        {"G21", "G2 X4002.1 Y0 I2000 J0", false},  // 2.1: over a hundred times 0.02 however large
+        {"G20", "G2 X10.002 Y0 I5 J0", true},
+        {"G20", "G2 X10.0049 Y0 I5 J0", true},  // within a thousandth of the radius
         {"G20", "G2 X10.006 Y0 I5 J0", false},
+        {"", "G2 X10.006 Y0 I5 J0", false},
+        {"G20", "G2 X0.3 Y0 I0.1 J0", false},  // 0.1 off a radius of 0.1
+        {"G21", "G3 X-0.186 Y-0.297 I-0.093 J-0.149", true},  // a CAM system's three decimals
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.units) + " " + c.arc);
