@@ -163,6 +163,7 @@ void MainWindow::ShowProgress(double fraction, const QString& status) {
 
 void MainWindow::ShowOutput(std::shared_ptr<const velmora::PackedLines> output, bool unsaved) {
     OutputUnsaved_ = output != nullptr && unsaved;
+    ClearanceWarning_.clear();  // the run that made a new output says its own
     if (output != nullptr) {
         OutputView_->SetPackedLines(std::move(output));
     } else {

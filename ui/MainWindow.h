@@ -153,6 +153,9 @@ class MainWindow : public QMainWindow {
     bool Closing_ = false;        // the window closes once the work has ended; no more messages
     bool SourceEdited_ = false;   // the source text changed since the last scan
     bool OutputUnsaved_ = false;  // the output view holds a run's output never saved
+    // What the clearance check said of the run whose output is in view, when a move it left above
+    // the threshold passes below the surface; empty otherwise. Save asks before writing it.
+    QString ClearanceWarning_;
 
     QWidget* TestingPage_ = nullptr;
     QPushButton* LoadButton_ = nullptr;

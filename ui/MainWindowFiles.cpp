@@ -100,6 +100,14 @@ void MainWindow::onSaveClicked() {
     if (RunActive_ || output == nullptr) {
         return;
     }
+    if (!ClearanceWarning_.isEmpty() &&
+        Prompts_->Choose(this,
+                         ClearanceWarning_ +
+                             QStringLiteral("\r\nMoves left above the threshold pass below the surface. Save "
+                                            "the warped program all the same?"),
+                         {QStringLiteral("Save"), QStringLiteral("Cancel")}) != 0) {
+        return;
+    }
     const QString chosen = Prompts_->GetSaveFileName(this, AutosavePath_, QFileInfo(AutosavePath_).suffix());
     if (chosen.isEmpty()) {
         return;

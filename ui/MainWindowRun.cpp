@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/ClearanceReport.h"
 #include "engine/WarpEngine.h"
 #include "gcode/AtomicFileWriter.h"
 #include "gcode/PackedLines.h"
@@ -145,8 +146,14 @@ void MainWindow::StartRun(std::vector<bool> selected) {
             ShowOutput(outcome->Output, !outcome->Autosaved);
             OutputLineCount_->setText(CountText(OutputView_->LineCount()) + QStringLiteral(" lines created") +
                                       (result.Aborted ? QStringLiteral(" (aborted)") : QString()));
-            SetStatusText(result.Aborted ? QStringLiteral("Code generation manually aborted")
-                                         : QStringLiteral("Warping done"));
+            const bool belowSurface = result.Clearance.LinesBelow > 0;
+            ClearanceWarning_ = belowSurface ? Latin1Text(velmora::ClearanceWarning(result.Clearance)) : QString();
+            QString status = result.Aborted ? QStringLiteral("Code generation manually aborted")
+                                            : QStringLiteral("Warping done");
+            if (belowSurface) {
+                status += QStringLiteral(". ") + Latin1Text(velmora::ClearanceStatus(result.Clearance));
+            }
+            SetStatusText(status);
             if (Closing_) {
                 return;
             }
@@ -156,6 +163,9 @@ void MainWindow::StartRun(std::vector<bool> selected) {
             }
             QString message = QStringLiteral("Warped paths have a minimum Z of : ") +
                               Latin1Text(velmora::FormatFixed(result.MinWarpedZ, 3));
+            if (belowSurface) {
+                message += QStringLiteral("\r\n") + ClearanceWarning_;
+            }
             if (result.Aborted) {
                 message += QStringLiteral("\r\nCode generation was aborted: the output is cut short");
                 message += AutosaveCheck_->isChecked() ? QStringLiteral(" and was not autosaved.")

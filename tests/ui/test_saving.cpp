@@ -5,10 +5,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "UiTestSupport.h"
+#include "models/ModelCatalogue.h"
 
 namespace {
 
@@ -80,6 +82,47 @@ TEST_F(SavingTest, SaveWritesTheOutputViewWithCrLfAndBecomesTheAutosaveName) {
     ClickCheckBox(Window.Find<QCheckBox>("AutosaveCtl"));
     Window.Click("VelmoraCtl");
     EXPECT_TRUE(SameProgram(ReadBytes(chosen), OutputBytes()));
+}
+
+// A surface raised above the rapids: the status line says so, and Save asks before writing an
+// output whose clearance moves pass below the surface.
+TEST_F(SavingTest, SaveAsksWhenMovesPassBelowTheSurface) {
+    Window.Load(Fixture(QStringLiteral("part.ngc"), "(Cut)\nG0 X0 Y0 Z2\nG1 Z-0.5 F100\nG1 X10\nG0 Z2\n"));
+    Window.Click("SelectAllSegmentsCtl");
+    auto* models = Window.Find<QListWidget>("ZModelCtl");
+    QTest::mouseClick(models->viewport(), Qt::LeftButton, {},
+                      models->visualItemRect(models->item(velmora::kScaleShiftSlot)).center());
+    Window.TypeIntoField("Param2Ctl", QStringLiteral("3"));  // Z Shift
+    Window.Click("VelmoraCtl");
+    EXPECT_TRUE(Window.StatusText().startsWith(QStringLiteral("Warping done. Clearance: ")))
+        << Window.StatusText().toStdString();
+    ASSERT_FALSE(Window.Script->Messages.empty());
+    EXPECT_TRUE(Window.Script->Messages.back().contains(QStringLiteral("passes 1.0000 below the surface")));
+
+    // Cancel: no file dialog, nothing written.
+    Window.Script->ChoiceAnswers.push_back(1);
+    Window.Click("SaveWarpedGCodeCtl");
+    ASSERT_EQ(Window.Script->Questions.size(), 1u);
+    EXPECT_TRUE(Window.Script->Questions[0].Text.contains(QStringLiteral("Save the warped program all the same?")));
+    EXPECT_TRUE(Window.Script->SaveRequests.empty());
+
+    // Save all the same: the file dialog, and the output written.
+    const QString chosen = Folder.filePath(QStringLiteral("raised.ngc"));
+    Window.Script->ChoiceAnswers.push_back(0);
+    Window.Script->SaveAnswers.push_back(chosen);
+    Window.Click("SaveWarpedGCodeCtl");
+    EXPECT_EQ(Window.Script->Questions.size(), 2u);
+    EXPECT_EQ(Window.Script->SaveRequests.size(), 1u);
+    EXPECT_TRUE(SameProgram(ReadBytes(chosen), OutputBytes()));
+
+    // A run that clears the surface asks nothing.
+    Window.TypeIntoField("Param2Ctl", QStringLiteral("-3"));
+    Window.Click("VelmoraCtl");
+    EXPECT_EQ(Window.StatusText(), QStringLiteral("Warping done"));
+    Window.Script->SaveAnswers.push_back(chosen);
+    Window.Click("SaveWarpedGCodeCtl");
+    EXPECT_EQ(Window.Script->Questions.size(), 2u);
+    EXPECT_EQ(Window.Script->SaveRequests.size(), 2u);
 }
 
 TEST_F(SavingTest, CancellingSaveChangesNothing) {
