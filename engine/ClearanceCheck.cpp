@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Threshold.h"
 #include "gcode/ProgramCheck.h"
 
 namespace velmora {
@@ -96,7 +97,7 @@ int ClearanceCheck::Intervals(long double length) const {
 
 void ClearanceCheck::SampleStraight(const Point3& from, const Point3& to, long double passScale) {
     const long double threshold = Context_.WarpThreshold;
-    if (from[kAxisZ] <= threshold && to[kAxisZ] <= threshold) {
+    if (AtOrBelowThreshold(from[kAxisZ], threshold) && AtOrBelowThreshold(to[kAxisZ], threshold)) {
         return;  // Z runs straight between the ends: no point of the move lies above the threshold
     }
     const long double dX = to[kAxisX] - from[kAxisX];
@@ -125,7 +126,7 @@ void ClearanceCheck::SampleArc(const ArcMove& arc, long double passScale) {
 
 void ClearanceCheck::SamplePoint(const Point3& at, long double passScale) {
     const long double threshold = Context_.WarpThreshold;
-    if (!(at[kAxisZ] > threshold)) {
+    if (AtOrBelowThreshold(at[kAxisZ], threshold)) {
         return;
     }
     const long double surface = Context_.Model.EvaluateModel(at[kAxisX], at[kAxisY], threshold) * passScale;
