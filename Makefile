@@ -7,6 +7,8 @@
 # make fuzz           builds the libFuzzer targets with clang (build-fuzz/) and runs each for
 #                     FUZZ_SECONDS (180) under AddressSanitizer and UndefinedBehaviorSanitizer
 # make fuzz-short     the same for 20 seconds each, as CI runs it
+# make format-check   checks that every C++ file is formatted as .clang-format says (clang-format-14)
+# make format         formats every C++ file in place
 
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
@@ -18,7 +20,7 @@ JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI sets it).
 WERROR ?= OFF
 
-.PHONY: all deps build run test test-sanitize release test-release package bench fuzz-build fuzz fuzz-short clean
+.PHONY: all deps build run test format format-check test-sanitize release test-release package bench fuzz-build fuzz fuzz-short clean
 
 all: build
 
@@ -67,3 +69,13 @@ fuzz-short:
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(FUZZ_DIR)
+
+# The formatter is pinned by its Debian package: another version formats some lines otherwise.
+CLANG_FORMAT ?= clang-format-14
+CXX_SOURCES = $(shell git ls-files '*.cpp' '*.h')
+
+format-check: deps
+	$(CLANG_FORMAT) --dry-run --Werror $(CXX_SOURCES)
+
+format: deps
+	$(CLANG_FORMAT) -i $(CXX_SOURCES)
