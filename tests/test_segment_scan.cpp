@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gcode/ProgramFile.h"
+#include "files/ProgramFile.h"
 
 namespace velmora {
 namespace {
