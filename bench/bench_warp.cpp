@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/WarpEngine.h"
+#include "files/ProgramFile.h"
 #include "gcode/LineCodec.h"
 #include "gcode/ProgramCheck.h"
-#include "gcode/ProgramFile.h"
 
 namespace {
 

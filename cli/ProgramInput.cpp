@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "cli/CliError.h"
-#include "gcode/ProgramFile.h"
+#include "files/ProgramFile.h"
 
 namespace velmora::cli {
 namespace {

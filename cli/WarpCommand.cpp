@@ -9,9 +9,9 @@
 #include "cli/ProgramInput.h"
 #include "cli/SegmentChoice.h"
 #include "engine/WarpEngine.h"
-#include "gcode/AtomicFileWriter.h"
+#include "files/AtomicFileWriter.h"
+#include "files/ProgramFile.h"
 #include "gcode/ProgramCheck.h"
-#include "gcode/ProgramFile.h"
 #include "util/NumberFormat.h"
 
 namespace velmora::cli {

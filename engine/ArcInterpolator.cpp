@@ -109,24 +109,6 @@ long double VectorAngle(long double x, long double y) {
     return angle;
 }
 
-int WarpCCWArc(StepBuffers& buffers, const InterpolationContext& context, bool selected, long double lastX,
-               long double lastY, long double lastZ, long double targetX, long double targetY,
-               long double targetZ, long double arcI, long double arcJ, long double passScale) {
-    return WarpArc(Sweep::CounterClockwise, ArcPlane::XY, buffers, context, selected, {lastX, lastY, lastZ},
-                   {targetX, targetY, targetZ}, arcI, arcJ, false, passScale);
-}
-
-int WarpCWArc(StepBuffers& buffers, const InterpolationContext& context, bool selected, long double lastX,
-              long double lastY, long double lastZ, long double targetX, long double targetY,
-              long double targetZ, long double arcI, long double arcJ, long double passScale) {
-    return WarpArc(Sweep::Clockwise, ArcPlane::XY, buffers, context, selected, {lastX, lastY, lastZ},
-                   {targetX, targetY, targetZ}, arcI, arcJ, false, passScale);
-}
-
-}  // namespace velmora
-
-namespace velmora {
-
 int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool selected, const ArcMove& arc,
                 long double passScale) {
     const PlaneAxes axes = AxesOf(arc.Plane);

@@ -21,10 +21,10 @@
 #include <string_view>
 #include <vector>
 
+#include "files/ProgramFile.h"
 #include "fuzz/FuzzCheck.h"
 #include "gcode/LineCodec.h"
 #include "gcode/ProgramCheck.h"
-#include "gcode/ProgramFile.h"
 #include "gcode/ProgramReader.h"
 #include "gcode/SegmentScan.h"
 

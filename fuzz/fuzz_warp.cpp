@@ -21,8 +21,8 @@
 
 #include "engine/RunSettings.h"
 #include "engine/WarpEngine.h"
+#include "files/ProgramFile.h"
 #include "fuzz/FuzzCheck.h"
-#include "gcode/ProgramFile.h"
 #include "gcode/SegmentScan.h"
 #include "models/ModelRegistry.h"
 

@@ -6,23 +6,17 @@ namespace velmora {
 
 SegmentTable ScanSegments(const std::vector<std::string>& lines) {
     SegmentTable segments;
-    std::int64_t position = 0;
     for (std::size_t j = 0; j < lines.size(); ++j) {
         const std::string& line = lines[j];
-        const std::int64_t lineStart = position;
-        position += static_cast<std::int64_t>(line.size()) + 2;
         const auto index = static_cast<std::int32_t>(j);
         if (line.find_first_of("(%") != std::string::npos) {
             CodeSegment segment;
             segment.FirstLineText = line;
             segment.Valid = true;
-            segment.StartOffset = lineStart;
-            segment.EndOffset = position;
             segment.FirstLine = index;
             segment.LastLine = index;
             segments.push_back(std::move(segment));
         } else if (!segments.empty()) {
-            segments.back().EndOffset = position;
             segments.back().LastLine = index;
         }
     }

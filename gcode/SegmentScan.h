@@ -3,8 +3,7 @@
 //
 // Every line that holds "(" or "%" anywhere opens a new segment; the lines after it, up to the
 // next opening line, extend it. Lines before the first opening line belong to no segment. There
-// is no limit on the number of segments. Character positions count each line as its characters
-// plus two for its CR LF line break.
+// is no limit on the number of segments.
 
 #include <cstdint>
 #include <string>
@@ -13,11 +12,9 @@
 namespace velmora {
 
 struct CodeSegment {
-    std::string FirstLineText;     // the line that opened the segment
-    bool Valid = false;            // the entry holds a segment
-    std::int64_t StartOffset = 0;  // first character of the first line, from 0
-    std::int64_t EndOffset = 0;    // just after the line break of the last line
-    std::int32_t FirstLine = 0;    // line indices from 0
+    std::string FirstLineText;   // the line that opened the segment
+    bool Valid = false;          // the entry holds a segment
+    std::int32_t FirstLine = 0;  // line indices from 0
     std::int32_t LastLine = 0;
 };
 

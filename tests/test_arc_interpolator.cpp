@@ -22,9 +22,12 @@ protected:
     int Arc(Direction direction, long double x0, long double y0, long double z0, long double x1, long double y1,
             long double z1, long double i, long double j, bool selected = true) {
         const InterpolationContext context{Accuracy, Threshold, Registry};
-        return direction == Direction::CCW
-                   ? WarpCCWArc(Steps, context, selected, x0, y0, z0, x1, y1, z1, i, j, 1.0L)
-                   : WarpCWArc(Steps, context, selected, x0, y0, z0, x1, y1, z1, i, j, 1.0L);
+        ArcMove arc;  // in the X-Y plane
+        arc.Clockwise = direction == Direction::CW;
+        arc.Start = {x0, y0, z0};
+        arc.Target = {x1, y1, z1};
+        arc.CentreOffset = {i, j, 0.0L};
+        return WarpArcMove(Steps, context, selected, arc, 1.0L);
     }
     // The angle of step s seen from the centre (cx, cy).
     long double AngleOf(int s, long double cx, long double cy) const {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "gcode/AtomicFileWriter.h"
+#include "files/AtomicFileWriter.h"
 #include "support/OrdinaryUser.h"
 
 namespace velmora {

@@ -7,7 +7,7 @@
 
 #include "engine/ClearanceCheck.h"
 #include "engine/WarpEngine.h"
-#include "gcode/ProgramFile.h"
+#include "files/ProgramFile.h"
 #include "support/ModelFixture.h"
 
 namespace velmora {

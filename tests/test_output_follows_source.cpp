@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/WarpEngine.h"
+#include "files/ProgramFile.h"
 #include "gcode/LineCodec.h"
-#include "gcode/ProgramFile.h"
 #include "support/ModelFixture.h"
 #include "support/PathCheck.h"
 

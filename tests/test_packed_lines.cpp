@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "gcode/PackedLines.h"
-#include "gcode/ProgramFile.h"
+#include "files/PackedLines.h"
+#include "files/ProgramFile.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Reading and writing program files, and the names derived from them.
+#include "files/ProgramFile.h"
 #include "gcode/LineCodec.h"
-#include "gcode/ProgramFile.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "files/ProgramFile.h"
 #include "gcode/LineCodec.h"
-#include "gcode/ProgramFile.h"
 #include "gcode/ProgramReader.h"
 
 namespace velmora {

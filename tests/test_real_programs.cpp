@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/WarpEngine.h"
+#include "files/ProgramFile.h"
 #include "gcode/LineCodec.h"
 #include "gcode/ProgramCheck.h"
-#include "gcode/ProgramFile.h"
 #include "support/ModelFixture.h"
 #include "support/PathCheck.h"
 

@@ -8,26 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "gcode/ProgramFile.h"
+#include "files/ProgramFile.h"
 
 namespace velmora {
 namespace {
 
-// What a test expects of one segment; the offsets follow from the lines.
+// What a test expects of one segment.
 struct ExpectedSegment {
     std::int32_t firstLine;
     std::int32_t lastLine;
     std::string itemText;
 };
-
-// The offset of a line's first character: every line before it counts its length plus CR LF.
-std::int64_t OffsetOfLine(const std::vector<std::string>& lines, std::int32_t index) {
-    std::int64_t offset = 0;
-    for (std::int32_t j = 0; j < index; ++j) {
-        offset += static_cast<std::int64_t>(lines[static_cast<std::size_t>(j)].size()) + 2;
-    }
-    return offset;
-}
 
 void ExpectSegments(const std::vector<std::string>& lines,
                     const std::vector<ExpectedSegment>& expected) {
@@ -41,8 +32,6 @@ void ExpectSegments(const std::vector<std::string>& lines,
         EXPECT_EQ(segment.FirstLine, want.firstLine);
         EXPECT_EQ(segment.LastLine, want.lastLine);
         EXPECT_EQ(segment.FirstLineText, lines[static_cast<std::size_t>(want.firstLine)]);
-        EXPECT_EQ(segment.StartOffset, OffsetOfLine(lines, want.firstLine));
-        EXPECT_EQ(segment.EndOffset, OffsetOfLine(lines, want.lastLine + 1));
         EXPECT_EQ(SegmentItemText(segment), want.itemText);
     }
 }
@@ -54,11 +43,6 @@ TEST(ScanSegments, LoadedProgramWithACommentLine) {
     ASSERT_EQ(segments.size(), 2u);
     EXPECT_EQ(SegmentItemText(segments[0]), "0-2 : ( G-code loaded from : a.ngc )");
     EXPECT_EQ(SegmentItemText(segments[1]), "3-4 : (Pocket)");
-    const auto firstThree = static_cast<std::int64_t>(lines[0].size() + 5 + 5);
-    EXPECT_EQ(segments[0].StartOffset, 0);
-    EXPECT_EQ(segments[0].EndOffset, firstThree + 6);
-    EXPECT_EQ(segments[1].StartOffset, firstThree + 6);
-    EXPECT_EQ(segments[1].EndOffset, firstThree + 6 + 8 + 2 + 5 + 2);
 }
 
 TEST(ScanSegments, OpeningLinesAndTheLinesTheyTake) {
@@ -129,7 +113,7 @@ TEST(SegmentItemText, WritesTheLineRangeAndTheOpeningLine) {
 }
 
 // On real programs loaded as the window loads them, the segments cover every line, in order,
-// without gaps, and their offsets add up to the whole text.
+// without gaps.
 TEST(ScanSegmentsOnRealPrograms, SegmentsTileTheLoadedProgram) {
     for (const auto& entry : std::filesystem::directory_iterator(VELMORA_PROGRAMS_DIR)) {
         if (entry.path().extension() == ".md") {
@@ -141,23 +125,17 @@ TEST(ScanSegmentsOnRealPrograms, SegmentsTileTheLoadedProgram) {
         const SegmentTable segments = ScanSegments(lines);
         ASSERT_FALSE(segments.empty());
         std::int32_t nextLine = 0;
-        std::int64_t nextOffset = 0;
         for (const CodeSegment& segment : segments) {
             ASSERT_TRUE(segment.Valid);
             ASSERT_EQ(segment.FirstLine, nextLine);
-            ASSERT_EQ(segment.StartOffset, nextOffset);
             ASSERT_LE(segment.FirstLine, segment.LastLine);
-            std::int64_t length = 0;
             for (std::int32_t j = segment.FirstLine; j <= segment.LastLine; ++j) {
                 const std::string& line = lines[static_cast<std::size_t>(j)];
                 const bool opens = line.find('(') != std::string::npos ||
                                    line.find('%') != std::string::npos;
                 ASSERT_EQ(opens, j == segment.FirstLine) << "line " << j << ": " << line;
-                length += static_cast<std::int64_t>(line.size()) + 2;
             }
-            ASSERT_EQ(segment.EndOffset - segment.StartOffset, length);
             nextLine = segment.LastLine + 1;
-            nextOffset = segment.EndOffset;
         }
         EXPECT_EQ(nextLine, static_cast<std::int32_t>(lines.size()));
     }

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "engine/WarpEngine.h"
+#include "files/ProgramFile.h"
 #include "gcode/LineCodec.h"
-#include "gcode/ProgramFile.h"
 #include "support/ModelFixture.h"
 
 namespace velmora {

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "gcode/PackedLines.h"
+#include "files/PackedLines.h"
 #include "gcode/ProgramCheck.h"
 #include "gcode/SegmentScan.h"
 #include "models/ModelRegistry.h"

@@ -12,7 +12,7 @@
 #include <QUrl>
 #include <optional>
 
-#include "gcode/ProgramFile.h"
+#include "files/ProgramFile.h"
 #include "ui/BackgroundTask.h"
 #include "ui/Latin1Text.h"
 #include "ui/MainWindow.h"

@@ -13,8 +13,8 @@
 
 #include "engine/ClearanceReport.h"
 #include "engine/WarpEngine.h"
-#include "gcode/AtomicFileWriter.h"
-#include "gcode/PackedLines.h"
+#include "files/AtomicFileWriter.h"
+#include "files/PackedLines.h"
 #include "ui/BackgroundTask.h"
 #include "ui/FloatSpin.h"
 #include "ui/Latin1Text.h"

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "gcode/ProgramFile.h"
+#include "files/ProgramFile.h"
 #include "support/OrdinaryUser.h"
 #include "support/RunProcess.h"
 

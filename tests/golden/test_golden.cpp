@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "gcode/ProgramFile.h"
+#include "files/ProgramFile.h"
 #include "support/RunProcess.h"
 
 namespace velmora {

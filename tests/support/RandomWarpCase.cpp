@@ -7,7 +7,7 @@
 #include "RandomProgram.h"
 #include "SeededRandom.h"
 #include "engine/WarpEngine.h"
-#include "gcode/ProgramFile.h"
+#include "files/ProgramFile.h"
 #include "util/NumberFormat.h"
 
 namespace velmora::test {

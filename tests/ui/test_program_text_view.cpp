@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "gcode/PackedLines.h"
+#include "files/PackedLines.h"
 #include "ui/textview/ProgramTextView.h"
 
 // Positions print as (line, column) in failure messages.

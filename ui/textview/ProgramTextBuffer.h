@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "gcode/PackedLines.h"
+#include "files/PackedLines.h"
 #include "ui/textview/LineEditHistory.h"
 
 class ProgramTextBuffer {

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gcode/PackedLines.h"
+#include "files/PackedLines.h"
 
 class ProgramTextView : public QAbstractScrollArea {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "gcode/AtomicFileWriter.h"
+#include "files/AtomicFileWriter.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "gcode/FileNames.h"
+#include "files/FileNames.h"
 
 namespace velmora {
 namespace {

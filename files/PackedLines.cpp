@@ -1,8 +1,8 @@
-#include "gcode/PackedLines.h"
+#include "files/PackedLines.h"
 
 #include <algorithm>
 
-#include "gcode/ProgramFile.h"
+#include "files/ProgramFile.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 //
 // The bytes are kept as read and every line's start is recorded, so memory is the text plus
 // 8 bytes a line, where a vector of strings would cost a string and an allocation a line. Lines
-// are split as program files are read (gcode/ProgramFile.h): CR LF, a lone LF and a lone CR all
+// are split as program files are read (files/ProgramFile.h): CR LF, a lone LF and a lone CR all
 // end a line, and a break at the very end starts no line. A line never holds CR or LF.
 
 #include <cstddef>

@@ -1,11 +1,11 @@
-#include "gcode/ProgramFile.h"
+#include "files/ProgramFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 
-#include "gcode/AtomicFileWriter.h"
-#include "gcode/FileNames.h"
+#include "files/AtomicFileWriter.h"
+#include "files/FileNames.h"
 #include "gcode/LineCodec.h"
 
 namespace velmora {

@@ -1,4 +1,4 @@
-#include "gcode/SignalCleanup.h"
+#include "files/SignalCleanup.h"
 
 #include <pthread.h>
 #include <unistd.h>

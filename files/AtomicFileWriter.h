@@ -15,7 +15,7 @@
 //   never renamed over; what was written before a failure or an uncommitted end stays written.
 // Until Commit the old file is untouched; a failure, or an end without Commit, removes the
 // temporary file. SIGINT, SIGTERM and SIGHUP that end the process remove it too (see
-// gcode/SignalCleanup.h): one writer per process at a time has that protection, a second one
+// files/SignalCleanup.h): one writer per process at a time has that protection, a second one
 // alive at once only the ordinary removal.
 // Write keeps up to 64 KiB before passing it on, so many small writes cost few system calls.
 // Failures throw FileError with one sentence that names the file as given and the reason; after
@@ -24,8 +24,8 @@
 #include <string>
 #include <string_view>
 
-#include "gcode/FileError.h"
-#include "gcode/SignalCleanup.h"
+#include "files/FileError.h"
+#include "files/SignalCleanup.h"
 
 namespace velmora {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gcode/FileError.h"
+#include "files/FileError.h"
 
 namespace velmora {
 
@@ -43,7 +43,7 @@ std::vector<std::string> SplitLines(std::string_view text);
 std::string ReadFileBytes(const std::string& fileName);
 std::vector<std::string> ReadProgramFile(const std::string& fileName);
 
-// Writes bytes as the file's whole new content, atomically (see gcode/AtomicFileWriter.h).
+// Writes bytes as the file's whole new content, atomically (see files/AtomicFileWriter.h).
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
 // Writes each line followed by CR LF, atomically.
 void WriteProgramFile(const std::string& fileName, const std::vector<std::string>& lines);

@@ -1,4 +1,4 @@
-#include "gcode/FileError.h"
+#include "files/FileError.h"
 
 #include <cstring>
 
