@@ -60,12 +60,6 @@ void ClearanceCheck::AddStraight(const Point3& from, const Point3& to, long doub
     FinishMove(line, text);
 }
 
-void ClearanceCheck::AddArc(const ArcMove& arc, long double passScale, std::int32_t line,
-                            std::string_view text) {
-    SampleArc(arc, passScale);
-    FinishMove(line, text);
-}
-
 void ClearanceCheck::AddPoint(const Point3& at, long double passScale, std::int32_t line,
                               std::string_view text) {
     SamplePoint(at, passScale);

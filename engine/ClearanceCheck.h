@@ -45,10 +45,9 @@ class ClearanceCheck {
     // start, a canned-cycle hole, or only its end point when its start is unknown.
     void AddMove(const LineReading& reading, long double passScale, std::int32_t line, std::string_view text);
 
-    // The pieces AddMove is made of, for callers that have no reading.
+    // The pieces AddMove is made of, for callers that have no reading (the check's own tests).
     void AddStraight(const Point3& from, const Point3& to, long double passScale, std::int32_t line,
                      std::string_view text);
-    void AddArc(const ArcMove& arc, long double passScale, std::int32_t line, std::string_view text);
     void AddPoint(const Point3& at, long double passScale, std::int32_t line, std::string_view text);
 
     // A warped step's written Z; the steps of an interpolation that StepWarped marks, 1 to count.

@@ -303,9 +303,7 @@ class WarpRun {
                 break;
         }
         bool interpolated = false;
-        if (!reading.StartsKnown() || reading.Kind == LineKind::KeptMove ||
-            (reading.Kind == LineKind::CycleHole &&
-             !(reading.TargetKnown[kAxisX] && reading.TargetKnown[kAxisY]))) {
+        if (WrittenAsOneLine(reading)) {
             interpolated = WriteAsOneLine(text, selected, reading);
         } else if (reading.Kind == LineKind::CycleHole) {
             interpolated = WriteHole(text, selected, reading);

@@ -299,16 +299,15 @@ class ProgramWriter {
             total += choices[k].Enabled ? kWeights[k] : 0;
         }
         int pick = static_cast<int>(Random_.Whole(0, total - 1));
+        std::size_t chosen = 0;  // the cut, always enabled, should the weights not add up
         for (std::size_t k = 0; k < std::size(choices); ++k) {
-            if (!choices[k].Enabled) {
-                continue;
+            if (choices[k].Enabled && pick < kWeights[k]) {
+                chosen = k;
+                break;
             }
-            if (pick < kWeights[k]) {
-                (this->*choices[k].Write)();
-                return;
-            }
-            pick -= kWeights[k];
+            pick -= choices[k].Enabled ? kWeights[k] : 0;
         }
+        (this->*choices[chosen].Write)();
     }
 
     // Over to a new place at the current height, naming X and Y.
