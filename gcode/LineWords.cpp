@@ -7,6 +7,7 @@
 #include "gcode/GCodeTable.h"
 #include "gcode/LineCodec.h"
 #include "gcode/LineRefused.h"
+#include "gcode/ModalState.h"
 
 namespace velmora {
 namespace {
