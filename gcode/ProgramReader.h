@@ -10,6 +10,10 @@
 // step); or a line it refuses, with the reason. Increments (G91) are turned into absolute targets.
 // An axis the program sets somewhere is unknown until the program first sets it; an axis it never
 // sets stays at 0 throughout. The reader never changes the line and never throws.
+//
+// A line is read in the steps a machine takes, in its order: the words; the modal words; the
+// motion word; lines that move the machine in their own way; the target; the kind of move. What
+// each G code does is its row in one table (gcode/GCodeTable.h).
 
 #include <array>
 #include <bitset>
@@ -26,6 +30,9 @@
 
 namespace velmora {
 
+struct GCodeRow;
+struct LineWords;
+
 enum class LineKind {
     NoMotion,     // nothing moves: no axis word
     Straight,     // G0, G1, or axis words before any motion word
@@ -38,7 +45,7 @@ enum class LineKind {
 
 struct LineReading {
     LineKind Kind = LineKind::NoMotion;
-    std::string Problem;  // why the line is refused
+    std::string Problem;                      // why the line is refused
     std::bitset<kConstructCount> Constructs;  // what the line holds
 
     MotionMode Motion = MotionMode::None;  // the motion the line runs in
@@ -63,6 +70,7 @@ struct LineReading {
     long double HoleZ = 0.0L;
     long double HoleR = 0.0L;
 
+    void Note(Construct construct) { Constructs.set(static_cast<std::size_t>(construct)); }
     bool StartsKnown() const { return Start.AllKnown(); }
     bool EndsKnown() const { return TargetKnown[0] && TargetKnown[1] && TargetKnown[2]; }
 };
@@ -85,6 +93,25 @@ class ProgramReader {
     void ResumeWithModes(const ModalState& modes);
 
   private:
+    struct LineEffects;  // what the line's modal words do beyond the modal state
+
+    // The steps of Read, numbered in the order the machine takes them (step 1 reads the words,
+    // gcode/LineWords.h; step 6 is in gcode/ProgramReaderMoves.cpp). Each may refuse the line by
+    // throwing LineRefused (gcode/LineRefused.h); what a step changed before that stays changed,
+    // and a line that passes as a machine move (4) or has no target (5) is read completely.
+    void ApplyModalWords(const ParsedLine& line, const LineWords& words, LineEffects& effects,
+                         LineReading& reading);  // 2
+    void ApplyModalWord(const GCodeRow& row, const ParsedLine& line, LineEffects& effects,
+                        LineReading& reading);
+    void ApplyMotionWord(const LineEffects& effects, LineReading& reading);      // 3
+    bool PassesAsMachineMove(const LineEffects& effects, LineReading& reading);  // 4
+    bool FindTarget(const LineWords& words, LineReading& reading) const;         // 5
+    void ClassifyMove(const ParsedLine& line, const LineWords& words, bool happensOnce,
+                      LineReading& reading);  // 6
+    void ClassifyArc(const ParsedLine& line, const LineWords& words, LineReading& reading) const;
+    void ClassifyCycleHole(const LineWords& words, LineReading& reading);
+    void MoveToTarget(const LineReading& reading);  // 7
+
     std::array<bool, 3> AxesSet_;
     ModalState State_;
     bool MoveSeen_ = false;

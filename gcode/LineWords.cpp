@@ -1,0 +1,170 @@
+#include "gcode/LineWords.h"
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "gcode/GCodeTable.h"
+#include "gcode/LineCodec.h"
+#include "gcode/LineRefused.h"
+#include "gcode/ModalState.h"
+
+namespace velmora {
+namespace {
+
+bool IsComment(char c) {
+    return c == '(' || c == ';';
+}
+
+// decoded: the codec's value of the letter's first word, when it has one (X, Y, Z, I, J).
+std::optional<long double> ReadValueWord(const ParsedLine& line, char letter, bool axis,
+                                         const long double* decoded = nullptr, bool decodedInUse = false) {
+    std::optional<long double> value;
+    for (std::size_t k = 0; k < line.Letters.size(); ++k) {
+        if (line.Letters[k] != letter) {
+            continue;
+        }
+        if (value) {
+            throw LineRefused(std::string("the word ") + letter +
+                              " stands twice in the line; a machine would refuse it");
+        }
+        long double number = 0.0L;
+        const bool read = decoded ? decodedInUse : ReadWordDecimal(line.WordText[k], number);
+        if (decoded) {
+            number = *decoded;
+        }
+        if (!read) {
+            throw LineRefused(std::string("the word ") + letter + " has no number Velmora can read");
+        }
+        if (axis && !(std::fabs(number) <= static_cast<long double>(DBL_MAX))) {
+            throw LineRefused(std::string("the number of ") + letter + " is beyond any machine's reach");
+        }
+        value = number;
+    }
+    return value;
+}
+
+// A program-number line ("O1000", ":O1001", "O0000 (PART)"): the O word with digits only, after
+// nothing but a colon, with nothing after it but comments. Machines that number their programs
+// so take it as a name, not as a jump.
+bool IsProgramNumberLine(const ParsedLine& line) {
+    bool numberSeen = false;
+    for (std::size_t k = 0; k < line.Letters.size(); ++k) {
+        const char c = line.Letters[k];
+        if ((c == ':' || c == ' ' || c == '\t') && !numberSeen) {
+            continue;  // a colon or blanks before the number
+        }
+        if (c == 'O' && !numberSeen) {
+            const std::string_view digits = TrimmedWordText(line.WordText[k]);
+            if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+                return false;
+            }
+            numberSeen = true;
+            continue;
+        }
+        if (!(numberSeen && IsComment(c))) {
+            return false;
+        }
+    }
+    return numberSeen;
+}
+
+}  // namespace
+
+LineWords ReadLineWords(const ParsedLine& line, std::vector<std::pair<int, std::size_t>>& gCodes) {
+    gCodes.clear();
+    LineWords words{{}, {}, {}, gCodes};
+    const bool programNumber = line.Letters.find('O') != std::string::npos && IsProgramNumberLine(line);
+    for (std::size_t k = 0; k < line.Letters.size(); ++k) {
+        const char c = line.Letters[k];
+        if (c == '(') {
+            // A comment ends at the first closing parenthesis: one opened inside it is refused by
+            // machines, and its words would be read differently by different ones.
+            const std::string& text = line.WordText[k];
+            const std::size_t close = text.find(')');
+            if (text.find('(') < close) {
+                throw LineRefused("a comment inside a comment; a machine would refuse the line");
+            }
+        }
+        if (IsComment(c)) {
+            continue;
+        }
+        const std::string& text = line.WordText[k];
+        bool interpreterText = c == '#' || c == '[' || c == ']';
+        for (const char t : text) {
+            interpreterText = interpreterText || t == '#' || t == '[' || t == ']';
+        }
+        if (interpreterText) {
+            throw LineRefused(
+                "parameters and expressions (# and [ ]) need a G-code interpreter; expand the program "
+                "with one first");
+        }
+        if (c == '@' || c == '^' || text.find_first_of("@^") != std::string::npos) {
+            throw LineRefused("polar coordinates (@ and ^) are not ones Velmora can follow");
+        }
+        if (c == 'O' && !programNumber) {
+            throw LineRefused(
+                "O-word subroutines and loops need a G-code interpreter; expand the program with one "
+                "first");
+        }
+        switch (c) {
+            case 'G': {
+                const std::optional<int> code = CodeInTenths(text);
+                if (!code) {
+                    throw LineRefused("a G word without a number Velmora can read");
+                }
+                words.GCodes.emplace_back(*code, k);
+                break;
+            }
+            case 'M': {
+                const std::optional<int> code = CodeInTenths(text);
+                if (code && (*code == 980 || *code == 990)) {
+                    throw LineRefused(
+                        "subprogram calls and returns (M98, M99) need a G-code interpreter; expand the "
+                        "program with one first");
+                }
+                words.ToolChange = words.ToolChange || (code && *code == 60);
+                // Spindle and coolant words may stand on every step; any other M word (a stop, a
+                // tool change, the program's end...) must happen once.
+                if (!code || !(*code == 30 || *code == 40 || *code == 50 || *code == 70 || *code == 80 ||
+                               *code == 90)) {
+                    words.WordsNotRepeated = true;
+                }
+                break;
+            }
+            case 'A':
+            case 'B':
+            case 'C':
+            case 'U':
+            case 'V':
+            case 'W':
+                words.OtherAxes = true;
+                words.OtherAxisWord = true;
+                break;
+            case 'E':
+                words.OtherAxes = true;  // an extruder on a move; elsewhere a setting's value (G187 E)
+                break;
+            default:
+                break;
+        }
+    }
+    words.Axis[kAxisX] = ReadValueWord(line, 'X', true, &line.X, line.XInUse);
+    words.Axis[kAxisY] = ReadValueWord(line, 'Y', true, &line.Y, line.YInUse);
+    words.Axis[kAxisZ] = ReadValueWord(line, 'Z', true, &line.Z, line.ZInUse);
+    words.Offset[kAxisX] = ReadValueWord(line, 'I', true, &line.I, line.IInUse);
+    words.Offset[kAxisY] = ReadValueWord(line, 'J', true, &line.J, line.JInUse);
+    words.Offset[kAxisZ] = ReadValueWord(line, 'K', true);
+    words.R = ReadValueWord(line, 'R', true);
+    return words;
+}
+
+std::optional<long double> FirstValue(const ParsedLine& line, char letter) {
+    const std::size_t at = line.Letters.find(letter);
+    long double value = 0.0L;
+    if (at == std::string::npos || !ReadWordDecimal(line.WordText[at], value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace velmora

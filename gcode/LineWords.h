@@ -1,0 +1,38 @@
+#pragma once
+// The words of one line that the program reader looks at, read once and checked as a machine
+// checks them before it does anything: X, Y, Z, I, J, K and R as numbers, the G words as codes in
+// tenths, and what the M words and the other axes mean for a move. A line a machine would refuse
+// (a word twice, a number it cannot read, parameters, expressions, subroutines, polar coordinates,
+// a comment inside a comment) throws LineRefused (gcode/LineRefused.h) with the reason.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "gcode/ParsedLine.h"
+
+namespace velmora {
+
+struct LineWords {
+    std::array<std::optional<long double>, 3> Axis;    // X, Y, Z
+    std::array<std::optional<long double>, 3> Offset;  // I, J, K
+    std::optional<long double> R;
+    std::vector<std::pair<int, std::size_t>>& GCodes;  // code in tenths, word index (the reader's)
+    bool OtherAxes = false;
+    bool WordsNotRepeated = false;
+    bool ToolChange = false;     // M6: another tool, whose length the program has not said yet
+    bool OtherAxisWord = false;  // A, B, C, U, V or W: an axis Velmora does not follow
+
+    bool AnyAxis() const { return Axis[0] || Axis[1] || Axis[2]; }
+};
+
+// gCodes is the reader's own list, kept from line to line so that its storage is reused; the
+// answer refers to it.
+LineWords ReadLineWords(const ParsedLine& line, std::vector<std::pair<int, std::size_t>>& gCodes);
+
+// The number of the line's first word with this letter, if it has one that can be read.
+std::optional<long double> FirstValue(const ParsedLine& line, char letter);
+
+}  // namespace velmora
