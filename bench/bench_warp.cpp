@@ -42,8 +42,9 @@ void BM_WarpLargeProgram(benchmark::State& state) {
         benchmark::DoNotOptimize(result.Output.Text.data());
     }
     state.counters["output_lines"] = static_cast<double>(lines);
-    state.counters["source_lines_per_s"] = benchmark::Counter(
-        static_cast<double>(source.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["source_lines_per_s"] =
+        benchmark::Counter(static_cast<double>(source.size()) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WarpLargeProgram)->Arg(0)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
@@ -55,8 +56,9 @@ void BM_CheckLargeProgram(benchmark::State& state) {
         const velmora::ProgramCheckReport report = velmora::CheckProgram(source, segments);
         benchmark::DoNotOptimize(report.Moves);
     }
-    state.counters["source_lines_per_s"] = benchmark::Counter(
-        static_cast<double>(source.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["source_lines_per_s"] =
+        benchmark::Counter(static_cast<double>(source.size()) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CheckLargeProgram)->Unit(benchmark::kMillisecond);
 

@@ -42,9 +42,8 @@ class StallMeter {
   public:
     StallMeter() {
         Timer_.setInterval(5);
-        QObject::connect(&Timer_, &QTimer::timeout, [this] {
-            LongestMs_ = std::max(LongestMs_, Clock_.restart());
-        });
+        QObject::connect(&Timer_, &QTimer::timeout,
+                         [this] { LongestMs_ = std::max(LongestMs_, Clock_.restart()); });
         Clock_.start();
         Timer_.start();
     }

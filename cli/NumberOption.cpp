@@ -26,8 +26,8 @@ float FieldNumberOption(const std::string& option, const std::string& text, cons
     // Compared as the field holds it, a 32-bit float: 1e-3 is the field's 0.001.
     const float number = static_cast<float>(NumberOption(option, text));
     if (rules.MinValue != rules.MaxValue && !(number >= rules.MinValue && number <= rules.MaxValue)) {
-        throw CliError(option + ": " + text + " is outside " + FormatFieldValue(rules.MinValue, rules) + " to " +
-                       FormatFieldValue(rules.MaxValue, rules) + ".");
+        throw CliError(option + ": " + text + " is outside " + FormatFieldValue(rules.MinValue, rules) +
+                       " to " + FormatFieldValue(rules.MaxValue, rules) + ".");
     }
     const std::optional<float> held = HoldAsField(text, rules);
     if (!held) {

@@ -35,7 +35,8 @@ SegmentChoice::SegmentChoice(const std::string& text) {
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
         const std::size_t dash = item.find('-');
         const std::size_t first = SegmentNumber(text, item.substr(0, dash));
-        const std::size_t last = dash == std::string_view::npos ? first : SegmentNumber(text, item.substr(dash + 1));
+        const std::size_t last =
+            dash == std::string_view::npos ? first : SegmentNumber(text, item.substr(dash + 1));
         if (last < first) {
             throw CliError("--segments: the range \"" + std::string(item) + "\" runs backwards.");
         }
@@ -53,9 +54,9 @@ std::vector<bool> SegmentChoice::Ticks(std::size_t segmentCount) const {
     std::vector<bool> ticks(segmentCount, All_);
     for (const auto& [first, last] : Ranges_) {
         if (last > segmentCount) {
-            std::string message = "--segments: there is no segment " + std::to_string(last) + "; the program has " +
-                                  std::to_string(segmentCount) + " segment" + (segmentCount == 1 ? "" : "s") +
-                                  ".";
+            std::string message = "--segments: there is no segment " + std::to_string(last) +
+                                  "; the program has " + std::to_string(segmentCount) + " segment" +
+                                  (segmentCount == 1 ? "" : "s") + ".";
             throw CliError(message);
         }
         for (std::size_t number = first; number <= last && number <= segmentCount; ++number) {

@@ -11,14 +11,14 @@
 namespace velmora::cli {
 
 class SegmentChoice {
-public:
+  public:
     explicit SegmentChoice(const std::string& text);
 
     // The tick of each of segmentCount segments, segment k at index k - 1. Throws CliError when
     // the list names a segment the program does not have.
     std::vector<bool> Ticks(std::size_t segmentCount) const;
 
-private:
+  private:
     bool All_ = false;
     std::vector<std::pair<std::size_t, std::size_t>> Ranges_;  // inclusive, from 1
 };

@@ -27,7 +27,8 @@ int WarpLinearMove(StepBuffers& buffers, const InterpolationContext& context, bo
         buffers.StepX[1] = targetX;
         buffers.StepY[1] = targetY;
         buffers.StepWarped[1] = warpedAt(targetZ);
-        buffers.StepZ[1] = buffers.StepWarped[1] ? model.EvaluateModel(targetX, targetY, targetZ) * passScale : targetZ;
+        buffers.StepZ[1] =
+            buffers.StepWarped[1] ? model.EvaluateModel(targetX, targetY, targetZ) * passScale : targetZ;
         return 1;
     }
 

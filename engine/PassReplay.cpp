@@ -116,7 +116,8 @@ class ReplayCheck {
                     return result;
                 }
             }
-            result.Reaches = result.Reaches || MoveReachesThreshold(reading, Settings_.WarpThreshold, incremental);
+            result.Reaches =
+                result.Reaches || MoveReachesThreshold(reading, Settings_.WarpThreshold, incremental);
         }
         return result;
     }
@@ -166,7 +167,8 @@ class ReplayCheck {
 
 }  // namespace
 
-std::optional<ProgramRefusal> CheckPassReplay(const std::vector<std::string>& lines, const SegmentTable& segments,
+std::optional<ProgramRefusal> CheckPassReplay(const std::vector<std::string>& lines,
+                                              const SegmentTable& segments,
                                               const std::array<bool, 3>& axesSet, const RunSettings& settings,
                                               const CheckStopRequest& stopRequested) {
     if (settings.RoughingPasses() + (settings.FinishingPassDue() ? 1 : 0) < 2) {

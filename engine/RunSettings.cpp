@@ -21,9 +21,13 @@ RunSettings RunSettings::FromFields(float accuracy, float threshold, float passe
     return settings;
 }
 
-bool RunSettings::SkewActive() const { return std::fabs(SkewAngle) > 0.0005L; }
+bool RunSettings::SkewActive() const {
+    return std::fabs(SkewAngle) > 0.0005L;
+}
 
-bool RunSettings::MultiPass() const { return Passes > 1.01L; }
+bool RunSettings::MultiPass() const {
+    return Passes > 1.01L;
+}
 
 int RunSettings::RoughingPasses() const {
     return static_cast<int>(std::trunc(Passes));

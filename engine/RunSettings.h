@@ -9,12 +9,12 @@
 namespace velmora {
 
 struct RunSettings {
-    long double XYAccuracy = 0.01L;   // X-Y step length aimed at
-    long double WarpThreshold = 0.0L; // moves above this Z are not warped
-    long double Passes = 1.0L;        // whole passes, plus a finishing pass for a fraction
-    long double SkewAngle = 0.0L;     // degrees, counter-clockwise positive
-    long double SkewSine = 0.0L;      // sin(SkewAngle)
-    bool VerboseComments = true;      // explanatory comment lines in the output
+    long double XYAccuracy = 0.01L;    // X-Y step length aimed at
+    long double WarpThreshold = 0.0L;  // moves above this Z are not warped
+    long double Passes = 1.0L;         // whole passes, plus a finishing pass for a fraction
+    long double SkewAngle = 0.0L;      // degrees, counter-clockwise positive
+    long double SkewSine = 0.0L;       // sin(SkewAngle)
+    bool VerboseComments = true;       // explanatory comment lines in the output
 
     static RunSettings FromFields(float accuracy, float threshold, float passes, float skewAngle,
                                   bool verbose);

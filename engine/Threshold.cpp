@@ -6,7 +6,8 @@ namespace velmora {
 
 bool WrittenAsOneLine(const LineReading& reading) {
     return !reading.StartsKnown() || reading.Kind == LineKind::KeptMove ||
-           (reading.Kind == LineKind::CycleHole && !(reading.TargetKnown[kAxisX] && reading.TargetKnown[kAxisY]));
+           (reading.Kind == LineKind::CycleHole &&
+            !(reading.TargetKnown[kAxisX] && reading.TargetKnown[kAxisY]));
 }
 
 bool MoveReachesThreshold(const LineReading& reading, long double threshold, bool incremental) {

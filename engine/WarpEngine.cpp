@@ -10,8 +10,8 @@
 #include "engine/LinearInterpolator.h"
 #include "engine/PassReplay.h"
 #include "engine/RunHeader.h"
-#include "engine/Threshold.h"
 #include "engine/Skew.h"
+#include "engine/Threshold.h"
 #include "gcode/LineCodec.h"
 #include "gcode/ProgramReader.h"
 #include "util/NumberFormat.h"
@@ -139,7 +139,6 @@ class WarpRun {
     }
 
   private:
-
     // An estimate of the source lines the run reads, for the progress fraction.
     double CountLinesToRead() const {
         const int passes = Settings_.RoughingPasses() + (Settings_.FinishingPassDue() ? 1 : 0);
@@ -648,7 +647,7 @@ class WarpRun {
     std::array<long double, 3> LastStart_{};  // the source position before the current line
     long double OutputCycleStartZ_ = 0.0L;    // the output's Z where the current run of holes began
     bool OutputCycleStartZKnown_ = false;
-    std::string MoveComment_;                 // the latest move comment of the current pass
+    std::string MoveComment_;  // the latest move comment of the current pass
     // 64-bit: a long run with many passes hands out more than 2^31 line numbers.
     std::int64_t RenumberCounter_ = kFirstLineNumber;
     int LinesSinceProgress_ = 1;
@@ -665,7 +664,8 @@ class WarpRun {
 WarpResult WarpEngine::Run(const std::vector<std::string>& sourceLines, const SegmentTable& segments,
                            const std::vector<bool>& selected, const ModelRegistry& model,
                            const ProgressCallback& progress) {
-    return WarpRun(Settings, Steps_, sourceLines, segments, selected, model, progress).Execute(Sink, StopRequested);
+    return WarpRun(Settings, Steps_, sourceLines, segments, selected, model, progress)
+        .Execute(Sink, StopRequested);
 }
 
 std::string ProgressStatusText(const RunProgress& progress) {

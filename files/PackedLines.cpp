@@ -51,7 +51,8 @@ void PackedLines::NoteLength(std::size_t length) {
 
 void WritePackedProgramFile(const std::string& fileName, const PackedLines& lines,
                             const std::function<void(double)>& progress) {
-    WriteProgramLines(fileName, lines.size(), [&lines](std::size_t i) { return lines[i]; }, progress);
+    WriteProgramLines(
+        fileName, lines.size(), [&lines](std::size_t i) { return lines[i]; }, progress);
 }
 
 }  // namespace velmora

@@ -34,7 +34,7 @@ class PackedLines {
   private:
     void NoteLength(std::size_t length);
 
-    std::string Bytes_;  // every line followed by its break; an unended last line gets CR LF
+    std::string Bytes_;                  // every line followed by its break; an unended last line gets CR LF
     std::vector<std::uint64_t> Starts_;  // where each line starts, then where the bytes end
     std::size_t MaxLineLength_ = 0;
 };

@@ -75,7 +75,8 @@ bool ReadWordDecimal(std::string_view wordText, long double& value) {
     if (ReadGCodeDecimal(text, value)) {
         return true;  // almost every word: no copy
     }
-    return text.find_first_of(" \t") != std::string_view::npos && ReadGCodeDecimal(WithoutBlanks(text), value);
+    return text.find_first_of(" \t") != std::string_view::npos &&
+           ReadGCodeDecimal(WithoutBlanks(text), value);
 }
 
 bool ReadWordInteger(std::string_view wordText, std::int32_t& value) {
@@ -83,7 +84,8 @@ bool ReadWordInteger(std::string_view wordText, std::int32_t& value) {
     if (ReadGCodeInteger(text, value)) {
         return true;
     }
-    return text.find_first_of(" \t") != std::string_view::npos && ReadGCodeInteger(WithoutBlanks(text), value);
+    return text.find_first_of(" \t") != std::string_view::npos &&
+           ReadGCodeInteger(WithoutBlanks(text), value);
 }
 
 void ParseGCodeLine(std::string_view text, ParsedLine& line) {

@@ -5,11 +5,11 @@
 // convert just keeps its flag false, and the rebuild leaves it out (G words excepted: a G word
 // that is not a whole number, such as G38.2, is written back verbatim). N and G decode as 32-bit
 // integers, X, Y, Z, F, I and J as extended-precision decimals; only the first word of each of
-// those letters is decoded, blanks inside a number passed over as a machine does. Every other word, and every comment, is carried as text and written
-// back verbatim (words upper-cased, comments as typed). A parenthesis comment runs to its closing
-// parenthesis and the words after it are read; a semicolon comment runs to the end of the line. The rebuild
-// writes coordinates and arc offsets "%.4f", the feed "%.0f" and N and G "%d", with the number format of
-// util/NumberFormat.h. Neither function keeps any state between calls.
+// those letters is decoded, blanks inside a number passed over as a machine does. Every other word, and every
+// comment, is carried as text and written back verbatim (words upper-cased, comments as typed). A parenthesis
+// comment runs to its closing parenthesis and the words after it are read; a semicolon comment runs to the
+// end of the line. The rebuild writes coordinates and arc offsets "%.4f", the feed "%.0f" and N and G "%d",
+// with the number format of util/NumberFormat.h. Neither function keeps any state between calls.
 
 #include <cstdint>
 #include <string>

@@ -62,8 +62,8 @@ struct ModalState {
     bool Incremental = false;        // G91: axis words are increments
     bool AbsoluteArcCentre = false;  // G90.1: I, J and K name the centre itself
     LengthUnits Units = LengthUnits::NotSet;
-    int CoordinateSystem = 0;        // G54 to G59.3 in tenths (540...), G54.1 and G154 as the code in
-                                     // tenths * 1000 + P; 0 until the program names one
+    int CoordinateSystem = 0;   // G54 to G59.3 in tenths (540...), G54.1 and G154 as the code in
+                                // tenths * 1000 + P; 0 until the program names one
     bool RetractToR = false;    // G99; G98 (the default) returns to the cycle's start level
     long double CycleR = 0.0L;  // the canned cycle's R and Z, kept from hole to hole
     long double CycleZ = 0.0L;

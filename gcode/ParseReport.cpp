@@ -8,8 +8,7 @@ namespace {
 
 constexpr std::string_view kBreak = "\r\n";
 
-void AddValue(std::string& report, bool inUse, std::string_view name, long double value,
-              int decimals) {
+void AddValue(std::string& report, bool inUse, std::string_view name, long double value, int decimals) {
     if (inUse) {
         report += name;
         report += " in Use ";

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/ArcInterpolator.h"
-#include "util/MathConstants.h"
 #include "support/ModelFixture.h"
+#include "util/MathConstants.h"
 
 namespace velmora {
 namespace {
@@ -15,12 +15,12 @@ namespace {
 enum class Direction { CCW, CW };
 
 class ArcTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { test::PrepareNamedModel(Registry, "Scale & Shift", {{"Z Scale factor", 2.0L}}); }
 
     // An arc from (x0, y0, z0) to (x1, y1, z1) around the centre at offset (i, j).
-    int Arc(Direction direction, long double x0, long double y0, long double z0, long double x1, long double y1,
-            long double z1, long double i, long double j, bool selected = true) {
+    int Arc(Direction direction, long double x0, long double y0, long double z0, long double x1,
+            long double y1, long double z1, long double i, long double j, bool selected = true) {
         const InterpolationContext context{Accuracy, Threshold, Registry};
         ArcMove arc;  // in the X-Y plane
         arc.Clockwise = direction == Direction::CW;
@@ -53,10 +53,11 @@ TEST_F(ArcTest, StepCountIsTheTruncatedArcLengthOverTheAccuracy) {
         {"three quarters CW", Direction::CW, 0.0L, 1.0L, -1.0L, 0.0L, 0.01L, 471},
         {"whole circle CCW", Direction::CCW, 1.0L, 0.0L, -1.0L, 0.0L, 0.01L, 628},
         {"whole circle CW", Direction::CW, 1.0L, 0.0L, -1.0L, 0.0L, 0.01L, 628},
-        {"shorter than the accuracy", Direction::CCW, std::cos(0.005L), std::sin(0.005L), -1.0L, 0.0L, 0.01L, 1},
+        {"shorter than the accuracy", Direction::CCW, std::cos(0.005L), std::sin(0.005L), -1.0L, 0.0L, 0.01L,
+         1},
         {"1.9 times the accuracy", Direction::CCW, std::cos(0.019L), std::sin(0.019L), -1.0L, 0.0L, 0.01L, 1},
-        {"length 30 at radius 5", Direction::CCW, 5.0L * std::cos(6.0L), 5.0L * std::sin(6.0L), -5.0L, 0.0L, 0.01L,
-         1999},
+        {"length 30 at radius 5", Direction::CCW, 5.0L * std::cos(6.0L), 5.0L * std::sin(6.0L), -5.0L, 0.0L,
+         0.01L, 1999},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,8 +115,9 @@ TEST_F(ArcTest, EndAngleAHairFromTheStart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Arc(c.direction, 1.0L, 0.0L, 1.0L, std::cos(c.endAngle), std::sin(c.endAngle), 1.0L, -1.0L, 0.0L),
-                  c.steps);
+        EXPECT_EQ(
+            Arc(c.direction, 1.0L, 0.0L, 1.0L, std::cos(c.endAngle), std::sin(c.endAngle), 1.0L, -1.0L, 0.0L),
+            c.steps);
     }
 }
 

@@ -95,8 +95,9 @@ class AtomicFileWriterTest : public ::testing::Test {
 std::vector<std::vector<std::string>> PieceTables() {
     std::vector<std::string> lines;
     for (int i = 0; i < 5000; ++i) {
-        lines.push_back(std::string("G1 X").append(std::to_string(i)).append(" Y").append(std::to_string(i % 7)) +
-                        "\r\n");
+        lines.push_back(
+            std::string("G1 X").append(std::to_string(i)).append(" Y").append(std::to_string(i % 7)) +
+            "\r\n");
     }
     return {
         {},

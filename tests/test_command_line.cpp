@@ -1,11 +1,11 @@
 // Looking a key up in the command-line parameters.
-#include "util/CommandLine.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "util/CommandLine.h"
 
 namespace velmora {
 namespace {
@@ -35,33 +35,24 @@ INSTANTIATE_TEST_SUITE_P(
     Lookups, GetCommandLineValueTest,
     ::testing::Values(
         // The key anywhere in a parameter, in any case.
-        LookupCase{{"skew=2.5"}, "skew=", false, "2.5"},
-        LookupCase{{"SKEW=2.5"}, "skew=", false, "2.5"},
-        LookupCase{{"-Skew=2.5"}, "skew=", false, "2.5"},
-        LookupCase{{"--skew=-2.5"}, "skew=", false, "-2.5"},
-        LookupCase{{"skew=1"}, "SkEw=", false, "1"},
-        LookupCase{{"preskew=9post"}, "skew=", false, "9POST"},
+        LookupCase{{"skew=2.5"}, "skew=", false, "2.5"}, LookupCase{{"SKEW=2.5"}, "skew=", false, "2.5"},
+        LookupCase{{"-Skew=2.5"}, "skew=", false, "2.5"}, LookupCase{{"--skew=-2.5"}, "skew=", false, "-2.5"},
+        LookupCase{{"skew=1"}, "SkEw=", false, "1"}, LookupCase{{"preskew=9post"}, "skew=", false, "9POST"},
         // The first parameter that holds the key wins, even with an empty value.
         LookupCase{{"a=skew=1", "skew=2"}, "skew=", false, "1"},
         LookupCase{{"other", "skew=2"}, "skew=", false, "2"},
-        LookupCase{{"skew=", "skew=5"}, "skew=", false, ""},
-        LookupCase{{"skew=2=3"}, "skew=", false, "2=3"},
+        LookupCase{{"skew=", "skew=5"}, "skew=", false, ""}, LookupCase{{"skew=2=3"}, "skew=", false, "2=3"},
         // The value comes back upper-cased unless the lookup is case-sensitive; only ASCII
         // letters change.
-        LookupCase{{"skew=abc"}, "skew=", false, "ABC"},
-        LookupCase{{"skew=1e-3"}, "skew=", false, "1E-3"},
+        LookupCase{{"skew=abc"}, "skew=", false, "ABC"}, LookupCase{{"skew=1e-3"}, "skew=", false, "1E-3"},
         LookupCase{{"skew=\xe9t\xc3\xa9"}, "skew=", false, "\xe9T\xc3\xa9"},
-        LookupCase{{"skew=abc"}, "skew=", true, "abc"},
-        LookupCase{{"SKEW=2"}, "skew=", true, ""},
+        LookupCase{{"skew=abc"}, "skew=", true, "abc"}, LookupCase{{"SKEW=2"}, "skew=", true, ""},
         LookupCase{{"Skew=2", "skew=3"}, "skew=", true, "3"},
         // Nothing found.
-        LookupCase{{}, "skew=", false, ""},
-        LookupCase{{"skewer"}, "skew=", false, ""},
-        LookupCase{{"skew"}, "skew=", false, ""},
-        LookupCase{{"sk ew=1"}, "skew=", false, ""},
+        LookupCase{{}, "skew=", false, ""}, LookupCase{{"skewer"}, "skew=", false, ""},
+        LookupCase{{"skew"}, "skew=", false, ""}, LookupCase{{"sk ew=1"}, "skew=", false, ""},
         // An empty key matches nothing, not even the start of the first parameter.
-        LookupCase{{"skew=2"}, "", false, ""},
-        LookupCase{{"skew=2"}, "", true, ""},
+        LookupCase{{"skew=2"}, "", false, ""}, LookupCase{{"skew=2"}, "", true, ""},
         LookupCase{{""}, "", false, ""}));
 
 }  // namespace

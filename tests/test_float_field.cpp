@@ -1,11 +1,11 @@
 // The value rules of a numeric field: format, range, reading a typed text, holding a value.
-#include "util/FloatField.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <optional>
 #include <string>
+
+#include "util/FloatField.h"
 
 namespace velmora {
 namespace {
@@ -75,8 +75,8 @@ TEST(ClampToRange, ClampsOnlyWhenTheBoundsDiffer) {
         {kPasses, -std::numeric_limits<float>::infinity(), 1.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "range " << c.rules.MinValue << ".."
-                                          << c.rules.MaxValue << " value " << c.value);
+        SCOPED_TRACE(::testing::Message()
+                     << "range " << c.rules.MinValue << ".." << c.rules.MaxValue << " value " << c.value);
         EXPECT_EQ(ClampToRange(c.value, c.rules), c.expected);
     }
 }
@@ -89,18 +89,13 @@ TEST(ReadFieldValue, KeepsTheLastGoodValueUnclamped) {
         float lastGoodAfter;
     };
     const Step steps[] = {
-        {"0.25", 0.25f, 0.25f},
-        {"5", 1.0f, 5.0f},         // clamped, but remembered as typed
-        {"abc", 5.0f, 5.0f},       // not a number: the last good value, not clamped
-        {"", 5.0f, 5.0f},          // an empty text too
-        {"0.5 ", 5.0f, 5.0f},      // and a trailing blank
-        {"1e50", 0.001f, 5.0f},    // too large for a float: the lower bound, nothing remembered
-        {"-1e39", 0.001f, 5.0f},
-        {"1e99999", 0.001f, 5.0f},
-        {"  0.0004", 0.001f, 0.0004f},
-        {"-3", 0.001f, -3.0f},
-        {"e5", -3.0f, -3.0f},
-        {"2.5E-1", 0.25f, 0.25f},
+        {"0.25", 0.25f, 0.25f},  {"5", 1.0f, 5.0f},  // clamped, but remembered as typed
+        {"abc", 5.0f, 5.0f},                         // not a number: the last good value, not clamped
+        {"", 5.0f, 5.0f},                            // an empty text too
+        {"0.5 ", 5.0f, 5.0f},                        // and a trailing blank
+        {"1e50", 0.001f, 5.0f},  // too large for a float: the lower bound, nothing remembered
+        {"-1e39", 0.001f, 5.0f}, {"1e99999", 0.001f, 5.0f}, {"  0.0004", 0.001f, 0.0004f},
+        {"-3", 0.001f, -3.0f},   {"e5", -3.0f, -3.0f},      {"2.5E-1", 0.25f, 0.25f},
     };
     float lastGood = 0.0f;
     for (const Step& step : steps) {
@@ -118,8 +113,7 @@ TEST(ReadFieldValue, TooLargeForAFloatMeansBeyondItsLargestValue) {
     EXPECT_EQ(ReadFieldValue("3.4028235e38", kParameter, lastGood), largest);
     EXPECT_EQ(lastGood, largest);
     EXPECT_EQ(ReadFieldValue("-3.4028235e38", kParameter, lastGood), -largest);
-    EXPECT_EQ(ReadFieldValue("340282346638528859811704183484516925440", kParameter, lastGood),
-              largest);
+    EXPECT_EQ(ReadFieldValue("340282346638528859811704183484516925440", kParameter, lastGood), largest);
     lastGood = 7.0f;
     EXPECT_EQ(ReadFieldValue("3.4028236e38", kParameter, lastGood), 0.0f);
     EXPECT_EQ(ReadFieldValue("-3.4028236e38", kSkew, lastGood), -45.0f);
@@ -145,18 +139,11 @@ TEST(FormatFieldValue, ShowsTheClampedValueInTheFieldsFormat) {
         const char* expected;
     };
     const Case cases[] = {
-        {kParameter, 1e6f, "1000000.000"},
-        {kParameter, -2.5f, "-2.500"},
-        {kParameter, -0.0001f, "0.000"},
+        {kParameter, 1e6f, "1000000.000"}, {kParameter, -2.5f, "-2.500"},   {kParameter, -0.0001f, "0.000"},
         {kParameter, 0.0005f, "0.001"},  // the float is a hair above 0.0005; halves go up anyway
-        {kAccuracy, 5.0f, "1.000"},
-        {kAccuracy, 0.0f, "0.001"},
-        {kPasses, 2.5f, "2.5"},
-        {kPasses, 0.25f, "1.0"},
-        {{1, 0.0f, 0.0f}, 0.25f, "0.3"},
-        {{1, 0.0f, 0.0f}, -0.25f, "-0.3"},
-        {{0, 0.0f, 0.0f}, 2.5f, "3"},
-        {kSkew, -90.0f, "-45.000"},
+        {kAccuracy, 5.0f, "1.000"},        {kAccuracy, 0.0f, "0.001"},      {kPasses, 2.5f, "2.5"},
+        {kPasses, 0.25f, "1.0"},           {{1, 0.0f, 0.0f}, 0.25f, "0.3"}, {{1, 0.0f, 0.0f}, -0.25f, "-0.3"},
+        {{0, 0.0f, 0.0f}, 2.5f, "3"},      {kSkew, -90.0f, "-45.000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "value " << c.value);
@@ -208,16 +195,11 @@ TEST(HoldValueAsField, GivesWhatTheFieldHoldsAfterTheProgramSetsIt) {
         float expected;
     };
     const Case cases[] = {
-        {kAccuracy, 0.01L, 0.01f},
-        {kAccuracy, 0.0125L, 0.013f},
-        {kAccuracy, 7.0L, 1.0f},
-        {kSkew, 2.5L, 2.5f},
-        {kSkew, -60.0L, -45.0f},
-        {{1, 0.0f, 0.0f}, 0.25L, 0.3f},
-        {{1, 0.0f, 0.0f}, -0.25L, -0.3f},
-        {kParameter, 1.0L / 3.0L, 0.333f},
-        {kParameter, -0.0001L, 0.0f},
-        {kParameter, 1e6L, 1e6f},
+        {kAccuracy, 0.01L, 0.01f},        {kAccuracy, 0.0125L, 0.013f},
+        {kAccuracy, 7.0L, 1.0f},          {kSkew, 2.5L, 2.5f},
+        {kSkew, -60.0L, -45.0f},          {{1, 0.0f, 0.0f}, 0.25L, 0.3f},
+        {{1, 0.0f, 0.0f}, -0.25L, -0.3f}, {kParameter, 1.0L / 3.0L, 0.333f},
+        {kParameter, -0.0001L, 0.0f},     {kParameter, 1e6L, 1e6f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "value " << static_cast<double>(c.value));
@@ -228,8 +210,8 @@ TEST(HoldValueAsField, GivesWhatTheFieldHoldsAfterTheProgramSetsIt) {
 // What a field holds is a fixed point: holding it again changes nothing.
 TEST(HoldAsField, HoldingTwiceChangesNothing) {
     const FloatFieldRules allRules[] = {kParameter, kAccuracy, kThreshold, kPasses, kSkew};
-    const char* texts[] = {"0",     "1",      "-1",   "0.0004", "0.0125", "2.25",
-                           "33.3333", "-44.99951", "99.95", "1e3", "-7.77777"};
+    const char* texts[] = {"0",       "1",         "-1",    "0.0004", "0.0125",  "2.25",
+                           "33.3333", "-44.99951", "99.95", "1e3",    "-7.77777"};
     for (const FloatFieldRules& rules : allRules) {
         for (const char* text : texts) {
             SCOPED_TRACE(::testing::Message() << "text " << text << " range " << rules.MinValue);

@@ -1,6 +1,4 @@
 // Parsing a G-code line into words and values, and rebuilding its text.
-#include "gcode/LineCodec.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gcode/LineCodec.h"
 #include "gcode/ParsedLine.h"
 
 namespace velmora {
@@ -72,15 +71,17 @@ TEST_P(RebuildTest, RebuildsTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     KnownLines, RebuildTest,
     ::testing::Values(
-        RebuildCase{"default Testing page text", "N82120G1X4.5743Y5.1650Z-0.2937F100.0", {},
+        RebuildCase{"default Testing page text",
+                    "N82120G1X4.5743Y5.1650Z-0.2937F100.0",
+                    {},
                     "N82120G1X4.5743Y5.1650Z-0.2937F100"},
-        RebuildCase{"comment keeps its closing parenthesis", "G01 X1 Y2 (cut here)", {},
+        RebuildCase{"comment keeps its closing parenthesis",
+                    "G01 X1 Y2 (cut here)",
+                    {},
                     "G1X1.0000Y2.0000 (cut here)"},
-        RebuildCase{"undecoded words upper-cased with their blanks", "m3 s12000", {},
-                    "M3 S12000"},
+        RebuildCase{"undecoded words upper-cased with their blanks", "m3 s12000", {}, "M3 S12000"},
         RebuildCase{"a comment gains a blank in front", "(Header)", {}, " (Header)"},
-        RebuildCase{"a line with no letter", "%", {}, "%"},
-        RebuildCase{"an empty line", "", {}, ""},
+        RebuildCase{"a line with no letter", "%", {}, "%"}, RebuildCase{"an empty line", "", {}, ""},
         RebuildCase{"leading blanks are lead characters", "  G0 Z5", {}, "  G0Z5.0000"},
         RebuildCase{"the slash is a lead character", "/G1 X1", {}, "/G1X1.0000"},
         RebuildCase{"only the first G is decoded", "G90 G1 X1", {}, "G90G1 X1.0000"},
@@ -97,28 +98,24 @@ INSTANTIATE_TEST_SUITE_P(
                         line.XInUse = true;
                     },
                     "M3"},
-        RebuildCase{"a semicolon starts a comment to the end of the line", "G1 X1 ; move", {},
-                    "G1X1.0000 ; move"},
-        RebuildCase{"a G that is not an integer is kept as typed", "G38.2 Z-1 F10", {},
-                    "G38.2 Z-1.0000F10"},
+        RebuildCase{
+            "a semicolon starts a comment to the end of the line", "G1 X1 ; move", {}, "G1X1.0000 ; move"},
+        RebuildCase{"a G that is not an integer is kept as typed", "G38.2 Z-1 F10", {}, "G38.2 Z-1.0000F10"},
         RebuildCase{"a lone point reads as 0", "G1 X.", {}, "G1X0.0000"},
         RebuildCase{"zero after rounding has no sign", "G1 Z-0.00001", {}, "G1Z0.0000"},
         RebuildCase{"the feed rounds half away from zero", "G1 F12.5", {}, "G1F13"},
-        RebuildCase{"no J word is written for an absent J", "G2 X1 Y1 I0.5", {},
-                    "G2X1.0000Y1.0000I0.5000"},
-        RebuildCase{"words after a closed comment are read", "G1 X1 (a) Y2", {},
-                    "G1X1.0000Y2.0000 (a) "}));
+        RebuildCase{"no J word is written for an absent J", "G2 X1 Y1 I0.5", {}, "G2X1.0000Y1.0000I0.5000"},
+        RebuildCase{"words after a closed comment are read", "G1 X1 (a) Y2", {}, "G1X1.0000Y2.0000 (a) "}));
 
 // More of the same rules, and what callers such as the warp run do to a record.
 INSTANTIATE_TEST_SUITE_P(
     MoreLines, RebuildTest,
     ::testing::Values(
-        RebuildCase{"the run renumbers", "N10 G1 X1",
-                    [](ParsedLine& line) { line.N = 20; }, "N20G1X1.0000"},
+        RebuildCase{"the run renumbers", "N10 G1 X1", [](ParsedLine& line) { line.N = 20; }, "N20G1X1.0000"},
         RebuildCase{"a run's line numbers go past 32 bits", "N10 G1 X1",
                     [](ParsedLine& line) { line.N = 5'000'000'002; }, "N5000000002G1X1.0000"},
-        RebuildCase{"the run changes the G number", "G0 X1 Y2",
-                    [](ParsedLine& line) { line.G = 1; }, "G1X1.0000Y2.0000"},
+        RebuildCase{"the run changes the G number", "G0 X1 Y2", [](ParsedLine& line) { line.G = 1; },
+                    "G1X1.0000Y2.0000"},
         RebuildCase{"a flag cleared by the caller leaves its word out", "N5 G1 X1 Y2 F300",
                     [](ParsedLine& line) {
                         line.NInUse = false;
@@ -141,57 +138,61 @@ INSTANTIATE_TEST_SUITE_P(
                         line.NInUse = true;
                     },
                     "N7X1.0000"},
-        RebuildCase{"coordinates go together at the first coordinate", "Z3 M8 Y2 X1", {},
-                    "X1.0000Y2.0000Z3.0000M8 "},
+        RebuildCase{
+            "coordinates go together at the first coordinate", "Z3 M8 Y2 X1", {}, "X1.0000Y2.0000Z3.0000M8 "},
         RebuildCase{"X set by the caller on a Z-only line", "G0 Z5",
                     [](ParsedLine& line) {
                         line.X = -1.23456L;
                         line.XInUse = true;
                     },
                     "G0X-1.2346Z5.0000"},
-        RebuildCase{"N, F, I and J at every position with one value", "N1 N2 F5 F6 I1 I2 J3 J4",
-                    {}, "N1N1F5F5I1.0000I1.0000J3.0000J3.0000"},
-        RebuildCase{"I and J each by their own flag", "G2 X1 I0.5 J;", {},
-                    "G2X1.0000I0.5000 ;"},
+        RebuildCase{"N, F, I and J at every position with one value",
+                    "N1 N2 F5 F6 I1 I2 J3 J4",
+                    {},
+                    "N1N1F5F5I1.0000I1.0000J3.0000J3.0000"},
+        RebuildCase{"I and J each by their own flag", "G2 X1 I0.5 J;", {}, "G2X1.0000I0.5000 ;"},
         RebuildCase{"J without I", "G3 X1 I J-0.5", {}, "G3X1.0000J-0.5000"},
         RebuildCase{"later G words keep their text", "g1 g2.5 x1", {}, "G1G2.5 X1.0000"},
-        RebuildCase{"signs and leading zeros", "N-5 G+01 X+007.50 Y-.25", {},
-                    "N-5G1X7.5000Y-0.2500"},
+        RebuildCase{"signs and leading zeros", "N-5 G+01 X+007.50 Y-.25", {}, "N-5G1X7.5000Y-0.2500"},
         RebuildCase{"an X with two points disappears", "G1 X1..2 Y3", {}, "G1Y3.0000"},
         RebuildCase{"an X with no number disappears", "G1 X Y3", {}, "G1Y3.0000"},
-        RebuildCase{"a closing parenthesis outside a comment is text", "G1 X1) Y2", {},
-                    "G1Y2.0000"},
-        RebuildCase{"tabs and blanks around a number are stripped", "G1\tX\t1\t\tY 2 ", {},
-                    "G1X1.0000Y2.0000"},
-        RebuildCase{"a tab before the first letter is a lead character", "\tG1 X1", {},
-                    "\tG1X1.0000"},
-        RebuildCase{"lower case comment text keeps its case", "g1 x1 (Keep Case here)", {},
+        RebuildCase{"a closing parenthesis outside a comment is text", "G1 X1) Y2", {}, "G1Y2.0000"},
+        RebuildCase{
+            "tabs and blanks around a number are stripped", "G1\tX\t1\t\tY 2 ", {}, "G1X1.0000Y2.0000"},
+        RebuildCase{"a tab before the first letter is a lead character", "\tG1 X1", {}, "\tG1X1.0000"},
+        RebuildCase{"lower case comment text keeps its case",
+                    "g1 x1 (Keep Case here)",
+                    {},
                     "G1X1.0000 (Keep Case here)"},
-        RebuildCase{"comments do not nest: the first closing parenthesis ends one", "(a (b) c) x1", {},
+        RebuildCase{"comments do not nest: the first closing parenthesis ends one",
+                    "(a (b) c) x1",
+                    {},
                     " (a (b) C) X1.0000"},
-        RebuildCase{"a semicolon inside parentheses is comment text", "G0 (a;b) X1 ;c (d)", {},
+        RebuildCase{"a semicolon inside parentheses is comment text",
+                    "G0 (a;b) X1 ;c (d)",
+                    {},
                     "G0 (a;b) X1.0000 ;c (d)"},
-        RebuildCase{"a comment that is never closed runs to the end of the line", "G1 X1 (open Y2", {},
+        RebuildCase{"a comment that is never closed runs to the end of the line",
+                    "G1 X1 (open Y2",
+                    {},
                     "G1X1.0000 (open Y2"},
-        RebuildCase{"blanks after a lead character are lead characters too", "  % (note)", {},
-                    "  %  (note)"},
-        RebuildCase{"letters after a number make words of their own", "G1X1E5", {},
-                    "G1X1.0000E5"},
-        RebuildCase{"bytes above 127 are text, never letters", "M3\xe9 x1\xb5", {},
-                    "M3\xe9 "},
-        RebuildCase{"an integer beyond 32 bits does not convert", "N2147483648 G1 X1", {},
-                    "G1X1.0000"},
-        RebuildCase{"the 32-bit limits do", "N-2147483648 G2147483647", {},
-                    "N-2147483648G2147483647"},
+        RebuildCase{"blanks after a lead character are lead characters too", "  % (note)", {}, "  %  (note)"},
+        RebuildCase{"letters after a number make words of their own", "G1X1E5", {}, "G1X1.0000E5"},
+        RebuildCase{"bytes above 127 are text, never letters", "M3\xe9 x1\xb5", {}, "M3\xe9 "},
+        RebuildCase{"an integer beyond 32 bits does not convert", "N2147483648 G1 X1", {}, "G1X1.0000"},
+        RebuildCase{"the 32-bit limits do", "N-2147483648 G2147483647", {}, "N-2147483648G2147483647"},
         RebuildCase{"a number beyond the extended range does not convert",
-                    "G1 X" + std::string(5000, '9') + " Y1", {}, "G1Y1.0000"},
-        RebuildCase{"the feed rounds half away from zero below zero too", "G1 F-2.5", {},
-                    "G1F-3"},
+                    "G1 X" + std::string(5000, '9') + " Y1",
+                    {},
+                    "G1Y1.0000"},
+        RebuildCase{"the feed rounds half away from zero below zero too", "G1 F-2.5", {}, "G1F-3"},
         RebuildCase{"a feed that rounds to zero has no sign", "G1 F-0.4", {}, "G1F0"},
-        RebuildCase{"a huge coordinate keeps 18 digits", "X123456789012345678901", {},
-                    "X123456789012345679000.0000"},
+        RebuildCase{
+            "a huge coordinate keeps 18 digits", "X123456789012345678901", {}, "X123456789012345679000.0000"},
         RebuildCase{"a comment cut for length keeps its closing parenthesis",
-                    "(" + std::string(1100, 'a') + ") X1", {}, " (" + std::string(999, 'a') + ") X1.0000"}));
+                    "(" + std::string(1100, 'a') + ") X1",
+                    {},
+                    " (" + std::string(999, 'a') + ") X1.0000"}));
 
 // ---------------------------------------------------------------------------------------------
 // The fields of a parse.
@@ -350,8 +351,7 @@ TEST(ParseGCodeLine, KeepsEveryWordOfALongLine) {
     EXPECT_TRUE(line.XInUse);
     EXPECT_TRUE(line.YInUse);
     EXPECT_EQ(RebuildGCodeLine(line),
-              source.substr(0, source.size() - std::string("X1 Y2 (end)").size()) +
-                  "X1.0000Y2.0000 (end)");
+              source.substr(0, source.size() - std::string("X1 Y2 (end)").size()) + "X1.0000Y2.0000 (end)");
 
     const std::string lead(120, ' ');
     const ParsedLine padded = Parse(lead + "G1 X1");
@@ -445,8 +445,7 @@ bool IsCoordinateNumber(std::string_view text) {
     const auto allDigits = [](std::string_view part) {
         return part.find_first_not_of("0123456789") == std::string_view::npos;
     };
-    return allDigits(before) && allDigits(after) &&
-           (point != std::string_view::npos || !before.empty());
+    return allDigits(before) && allDigits(after) && (point != std::string_view::npos || !before.empty());
 }
 
 TEST(LineCodecOnRealPrograms, EveryLineParsesAndRebuildsStably) {

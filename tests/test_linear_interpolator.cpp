@@ -12,7 +12,7 @@ namespace velmora {
 namespace {
 
 class LinearMoveTest : public ::testing::Test {
-protected:
+  protected:
     void UseModel(const std::string& name,
                   std::initializer_list<std::pair<std::string, long double>> changes = {}) {
         test::PrepareNamedModel(Registry, name, changes);
@@ -69,7 +69,8 @@ TEST_F(LinearMoveTest, StepCountRoundsHalvesToEven) {
         SCOPED_TRACE(static_cast<double>(c.length));
         ASSERT_EQ(Move(true, 0.0L, 0.0L, 0.0L, c.length, 0.0L, 0.0L), c.steps);
         for (int j = 1; j <= c.steps; ++j) {
-            EXPECT_NEAR(static_cast<double>(Steps.StepX[j]), static_cast<double>(c.length * j / c.steps), 1e-15);
+            EXPECT_NEAR(static_cast<double>(Steps.StepX[j]), static_cast<double>(c.length * j / c.steps),
+                        1e-15);
             EXPECT_EQ(Steps.StepZ[j], Registry.EvaluateModel(Steps.StepX[j], 0.0L, 0.0L));
         }
     }
@@ -144,7 +145,8 @@ TEST_F(LinearMoveTest, MergedStepsStillFollowTheSurface) {
         const long double z0 = k == 0 ? Registry.EvaluateModel(-6.0L, 0.5L, -0.2L) : Steps.StepZ[k];
         const long double along = (x - x0) / (Steps.StepX[k + 1] - x0);
         const long double chord = z0 + along * (Steps.StepZ[k + 1] - z0);
-        EXPECT_NEAR(static_cast<double>(chord), static_cast<double>(Registry.EvaluateModel(x, 0.5L, -0.2L)), 0.01);
+        EXPECT_NEAR(static_cast<double>(chord), static_cast<double>(Registry.EvaluateModel(x, 0.5L, -0.2L)),
+                    0.01);
     }
 }
 
@@ -165,15 +167,17 @@ TEST_F(LinearMoveTest, EachStepIsTestedOnItsOwnDepth) {
         long double startZ, targetZ;
         int steps;  // a ramp through the threshold keeps its kink there
     };
-    for (const Case c : {Case{"rising through it", -1.0L, 1.0L, 2}, Case{"falling through it", 1.0L, -1.0L, 2},
-                         Case{"rising from it", 0.0L, 1.0L, 1}, Case{"falling onto it", 1.0L, 0.0L, 1}}) {
+    for (const Case c :
+         {Case{"rising through it", -1.0L, 1.0L, 2}, Case{"falling through it", 1.0L, -1.0L, 2},
+          Case{"rising from it", 0.0L, 1.0L, 1}, Case{"falling onto it", 1.0L, 0.0L, 1}}) {
         SCOPED_TRACE(c.what);
         const int count = Move(true, 0.0L, 0.0L, c.startZ, 2.0L, 0.0L, c.targetZ);
         ASSERT_EQ(count, c.steps);
         for (int k = 1; k <= count; ++k) {
             const long double lineZ = c.startZ + (c.targetZ - c.startZ) * Steps.StepX[k] / 2.0L;
             const long double expected = lineZ <= 0.0L ? 2.0L * lineZ : lineZ;
-            EXPECT_NEAR(static_cast<double>(Steps.StepZ[k]), static_cast<double>(expected), 1e-15) << "step " << k;
+            EXPECT_NEAR(static_cast<double>(Steps.StepZ[k]), static_cast<double>(expected), 1e-15)
+                << "step " << k;
         }
         EXPECT_EQ(Steps.StepX[count], 2.0L);
     }
@@ -189,8 +193,8 @@ TEST(SkewTest, ShearsXByYAndMarksXInUse) {
     struct Case {
         long double x, y, sine, expectedX;
     };
-    for (const Case c : {Case{10.0L, 4.0L, 0.5L, 8.0L}, Case{3.0L, 0.0L, 0.5L, 3.0L},
-                         Case{1.0L, -2.0L, 0.25L, 1.5L}}) {
+    for (const Case c :
+         {Case{10.0L, 4.0L, 0.5L, 8.0L}, Case{3.0L, 0.0L, 0.5L, 3.0L}, Case{1.0L, -2.0L, 0.25L, 1.5L}}) {
         ParsedLine line;
         line.X = c.x;
         line.Y = c.y;

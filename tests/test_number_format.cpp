@@ -1,6 +1,4 @@
 // The one number writer and the three readers of G-code text, fields and the command line.
-#include "util/NumberFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -11,6 +9,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "util/NumberFormat.h"
 
 namespace velmora {
 namespace {
@@ -23,8 +23,7 @@ constexpr long double kInf = std::numeric_limits<long double>::infinity();
 
 // Rounds the decimal "intPart.fracPart" (no sign, digits only) at `decimals` and writes it with
 // the sign unless the result is zero.
-std::string RoundDecimalString(bool negative, std::string intPart, std::string fracPart,
-                               int decimals) {
+std::string RoundDecimalString(bool negative, std::string intPart, std::string fracPart, int decimals) {
     const auto wanted = static_cast<std::size_t>(decimals);
     if (fracPart.size() < wanted + 1) {
         fracPart.append(wanted + 1 - fracPart.size(), '0');
@@ -64,8 +63,8 @@ std::string RoundDecimalString(bool negative, std::string intPart, std::string f
 // conversion), laid out as a plain decimal, then RoundDecimalString.
 std::string ReferenceFixed(long double value, int decimals) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, 17);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 17);
     const std::string sci(buffer, result.ptr);
     const std::size_t e = sci.find('e');
     std::string digits = sci.substr(0, 1) + sci.substr(2, e - 2);
@@ -168,8 +167,8 @@ TEST(FormatFixed, WritesTheMachinistsFixedPoint) {
         {std::numeric_limits<long double>::quiet_NaN(), 4, "NAN"},
     };
     for (const FixedCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "value " << static_cast<double>(c.value)
-                                          << " decimals " << c.decimals);
+        SCOPED_TRACE(::testing::Message()
+                     << "value " << static_cast<double>(c.value) << " decimals " << c.decimals);
         EXPECT_EQ(FormatFixed(c.value, c.decimals), c.expected);
     }
 }
@@ -249,8 +248,7 @@ TEST(FormatFixed, MatchesDecimalRoundingOfShortDecimalTexts) {
         const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
         ASSERT_EQ(parsed.ec, std::errc());
         SCOPED_TRACE(text + " at " + std::to_string(decimals));
-        ASSERT_EQ(FormatFixed(value, decimals),
-                  RoundDecimalString(negative, intPart, fracPart, decimals));
+        ASSERT_EQ(FormatFixed(value, decimals), RoundDecimalString(negative, intPart, fracPart, decimals));
     }
 }
 
@@ -268,8 +266,7 @@ TEST(FormatFixed, MatchesReferenceOnRandomValues) {
         long double value = 0.0L;
         switch (round % 3) {
             case 0: {  // any mantissa at any scale
-                const long double mantissa =
-                    static_cast<long double>(random() | (1ULL << 63)) * 0x1p-64L;
+                const long double mantissa = static_cast<long double>(random() | (1ULL << 63)) * 0x1p-64L;
                 value = std::ldexp(mantissa, exponentOf(random));
                 break;
             }
@@ -281,8 +278,7 @@ TEST(FormatFixed, MatchesReferenceOnRandomValues) {
                 break;
             }
             default: {  // a double or a float, as model parameters and fields give them
-                const long double mantissa =
-                    static_cast<long double>(random() | (1ULL << 63)) * 0x1p-64L;
+                const long double mantissa = static_cast<long double>(random() | (1ULL << 63)) * 0x1p-64L;
                 const long double wide = std::ldexp(mantissa, exponentOf(random) / 2);
                 value = round % 2 == 0 ? static_cast<long double>(static_cast<double>(wide))
                                        : static_cast<long double>(static_cast<float>(wide));
@@ -340,7 +336,7 @@ TEST(ReadGCodeDecimal, FollowsTheCoordinateGrammar) {
         {"100.0", true, 100.0L},
         {"0.0001", true, 0.0001L},
         {"123456789.123456789", true, 123456789.123456789L},
-        {"1" + std::string(4932, '0'), true, 1e4932L},  // just inside the range
+        {"1" + std::string(4932, '0'), true, 1e4932L},      // just inside the range
         {"0." + std::string(5000, '0') + "1", true, 0.0L},  // too small to tell from zero
         {"", false, 0},
         {"+", false, 0},
@@ -427,8 +423,7 @@ TEST(ReadGCodeDecimal, RoundsCorrectlyLikeFromChars) {
             reference.insert(reference.size() - 1, "0");
         }
         long double expected = 0.0L;
-        const auto parsed =
-            std::from_chars(reference.data(), reference.data() + reference.size(), expected);
+        const auto parsed = std::from_chars(reference.data(), reference.data() + reference.size(), expected);
         ASSERT_EQ(parsed.ec, std::errc()) << reference;
         long double value = 0.0L;
         SCOPED_TRACE(text);
@@ -483,40 +478,15 @@ TEST(ReadGCodeInteger, ReadsThirtyTwoBitIntegers) {
 
 TEST(ReadFieldNumber, FollowsTheFieldGrammar) {
     const DecimalCase cases[] = {
-        {"1.5", true, 1.5L},
-        {"  1.5", true, 1.5L},
-        {"-2.5", true, -2.5L},
-        {"  -2.5", true, -2.5L},
-        {"+3", true, 3.0L},
-        {"5.", true, 5.0L},
-        {".5", true, 0.5L},
-        {"1e50", true, 1e50L},
-        {"1E-3", true, 0.001L},
-        {"2.5e+2", true, 250.0L},
-        {"-.5e1", true, -5.0L},
-        {"0.0001", true, 0.0001L},
-        {"1.5 ", false, 0},
-        {"\t1", false, 0},
-        {"1\t", false, 0},
-        {".", false, 0},
-        {"", false, 0},
-        {" ", false, 0},
-        {"+", false, 0},
-        {"-", false, 0},
-        {"e5", false, 0},
-        {".e5", false, 0},
-        {"1e", false, 0},
-        {"1e+", false, 0},
-        {"1e5.5", false, 0},
-        {"1e 5", false, 0},
-        {"1.2.3", false, 0},
-        {"1,5", false, 0},
-        {"0x1p3", false, 0},
-        {"inf", false, 0},
-        {"nan", false, 0},
-        {"- 1", false, 0},
-        {"--1", false, 0},
-        {"abc", false, 0},
+        {"1.5", true, 1.5L},    {"  1.5", true, 1.5L},    {"-2.5", true, -2.5L},  {"  -2.5", true, -2.5L},
+        {"+3", true, 3.0L},     {"5.", true, 5.0L},       {".5", true, 0.5L},     {"1e50", true, 1e50L},
+        {"1E-3", true, 0.001L}, {"2.5e+2", true, 250.0L}, {"-.5e1", true, -5.0L}, {"0.0001", true, 0.0001L},
+        {"1.5 ", false, 0},     {"\t1", false, 0},        {"1\t", false, 0},      {".", false, 0},
+        {"", false, 0},         {" ", false, 0},          {"+", false, 0},        {"-", false, 0},
+        {"e5", false, 0},       {".e5", false, 0},        {"1e", false, 0},       {"1e+", false, 0},
+        {"1e5.5", false, 0},    {"1e 5", false, 0},       {"1.2.3", false, 0},    {"1,5", false, 0},
+        {"0x1p3", false, 0},    {"inf", false, 0},        {"nan", false, 0},      {"- 1", false, 0},
+        {"--1", false, 0},      {"abc", false, 0},
     };
     for (const DecimalCase& c : cases) {
         SCOPED_TRACE("text \"" + c.text + "\"");
@@ -548,8 +518,7 @@ TEST(ReadFieldNumber, NumbersBeyondTheRangeReadAsInfinityOrZero) {
         {"0." + zeros + "1e5001", true, 1.0L},
     };
     for (const DecimalCase& c : cases) {
-        SCOPED_TRACE("text \"" + c.text.substr(0, 20) + "...\" of " +
-                     std::to_string(c.text.size()));
+        SCOPED_TRACE("text \"" + c.text.substr(0, 20) + "...\" of " + std::to_string(c.text.size()));
         long double value = 42.0L;
         ASSERT_TRUE(ReadFieldNumber(c.text, value));
         EXPECT_EQ(value, c.expected);
@@ -582,8 +551,8 @@ TEST(ReadFieldNumber, RoundsCorrectlyLikeFromChars) {
         const auto parsed = std::from_chars(number.data(), number.data() + number.size(), expected);
         ASSERT_EQ(parsed.ec, std::errc()) << number;
         const bool negative = round % 3 == 0;
-        const std::string text = std::string(static_cast<std::size_t>(round % 3), ' ') +
-                                 (negative ? "-" : "") + number;
+        const std::string text =
+            std::string(static_cast<std::size_t>(round % 3), ' ') + (negative ? "-" : "") + number;
         SCOPED_TRACE("\"" + text + "\"");
         long double value = 0.0L;
         ASSERT_TRUE(ReadFieldNumber(text, value));
@@ -609,8 +578,7 @@ TEST(NumberFormat, WrittenCoordinatesReadBackToTheSameText) {
 // locale is installed.
 TEST(NumberFormat, IgnoresTheLocale) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    const char* commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
-                                  "ps_AF.UTF-8"};
+    const char* commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ps_AF.UTF-8"};
     const char* chosen = nullptr;
     for (const char* name : commaLocales) {
         if (std::setlocale(LC_ALL, name) != nullptr) {
@@ -622,8 +590,8 @@ TEST(NumberFormat, IgnoresTheLocale) {
         GTEST_SKIP() << "no locale with another decimal separator is installed";
     }
     SCOPED_TRACE(chosen);
-    const std::string fixed[] = {FormatFixed(0.12345L, 4), FormatFixed(1e20L, 2),
-                                 FormatFixed(-9.99995L, 4), FormatFixed(2.5L, 0)};
+    const std::string fixed[] = {FormatFixed(0.12345L, 4), FormatFixed(1e20L, 2), FormatFixed(-9.99995L, 4),
+                                 FormatFixed(2.5L, 0)};
     long double decimal = 0.0L;
     long double longDecimal = 0.0L;
     long double field = 0.0L;

@@ -1,10 +1,10 @@
 // The Testing page's report of how one typed line parses and rebuilds.
-#include "gcode/ParseReport.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "gcode/ParseReport.h"
 
 namespace velmora {
 namespace {
@@ -47,17 +47,14 @@ TEST(ParseReport, ListsWordsThenValuesInUseThenTheRebuiltLine) {
     const Case cases[] = {
         // Values in use in the order X, Y, Z, I, J, line number, F; none for G.
         {"n5 g3 x1 y-1 i.5 j-.25 f1200.5 (Arc)",
-         {"N Text : 5  ", "G Text : 3  ", "X Text : 1  ", "Y Text : -1  ", "I Text : .5  ",
-          "J Text : -.25  ", "F Text : 1200.5  ", "( Text : Arc) ", "X in Use 1.0000 ",
-          "Y in Use -1.0000 ", "I in Use 0.5000 ", "J in Use -0.2500 ",
-          "Line Number in Use 5 ", "F in Use 1201 ",
+         {"N Text : 5  ", "G Text : 3  ", "X Text : 1  ", "Y Text : -1  ", "I Text : .5  ", "J Text : -.25  ",
+          "F Text : 1200.5  ", "( Text : Arc) ", "X in Use 1.0000 ", "Y in Use -1.0000 ", "I in Use 0.5000 ",
+          "J in Use -0.2500 ", "Line Number in Use 5 ", "F in Use 1201 ",
           "Rebuilt Line : N5G3X1.0000Y-1.0000I0.5000J-0.2500F1201 (Arc)"}},
         // A line that decodes nothing: word lines and the rebuilt line only.
         {"M3 S12000 (spindle)",
-         {"M Text : 3  ", "S Text : 12000  ", "( Text : spindle) ",
-          "Rebuilt Line : M3 S12000  (spindle)"}},
-        {"G38.2 Z- X1.2.3",
-         {"G Text : 38.2  ", "Z Text : -  ", "X Text : 1.2.3 ", "Rebuilt Line : G38.2 "}},
+         {"M Text : 3  ", "S Text : 12000  ", "( Text : spindle) ", "Rebuilt Line : M3 S12000  (spindle)"}},
+        {"G38.2 Z- X1.2.3", {"G Text : 38.2  ", "Z Text : -  ", "X Text : 1.2.3 ", "Rebuilt Line : G38.2 "}},
         // Lead characters have a line with an empty text.
         {" %", {"  Text :  ", "% Text :  ", "Rebuilt Line :  %"}},
         {"", {"Rebuilt Line : "}},

@@ -1,7 +1,4 @@
 // Reading and writing program files, and the names derived from them.
-#include "files/ProgramFile.h"
-#include "gcode/LineCodec.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -15,6 +12,9 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "files/ProgramFile.h"
+#include "gcode/LineCodec.h"
 
 namespace velmora {
 namespace {
@@ -44,7 +44,7 @@ std::string AllBytesButLineEnds() {
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 class ProgramFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "velmora-program-file-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -92,7 +92,7 @@ TEST(SplitLines, EndsALineAtCrLfLfOrCr) {
         {"\n", {""}},
         {"\r", {""}},
         {"\r\n\r\n", {"", ""}},
-        {"\n\r", {"", ""}},      // LF then CR: two line ends, not one
+        {"\n\r", {"", ""}},  // LF then CR: two line ends, not one
         {"\r\r\n", {"", ""}},
         {"\n\n\na", {"", "", "", "a"}},
         {"a\r\n\r\nb", {"a", "", "b"}},
@@ -101,8 +101,8 @@ TEST(SplitLines, EndsALineAtCrLfLfOrCr) {
         {"\x80\xff\xe9\r\n\xc3\xa9", {"\x80\xff\xe9", "\xc3\xa9"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "text of " << c.text.size() << " bytes: "
-                                          << ::testing::PrintToString(c.text));
+        SCOPED_TRACE(::testing::Message()
+                     << "text of " << c.text.size() << " bytes: " << ::testing::PrintToString(c.text));
         EXPECT_EQ(SplitLines(c.text), c.lines);
     }
 }
@@ -114,8 +114,7 @@ TEST_F(ProgramFileTest, ReadsEveryByteOfEveryLine) {
     const std::string bytes = AllBytesButLineEnds();
     WriteRaw(PathOf("in.ngc"), bytes + "\r\n" + bytes + "\n\rlast");
     EXPECT_EQ(ReadFileBytes(PathOf("in.ngc")), bytes + "\r\n" + bytes + "\n\rlast");
-    EXPECT_EQ(ReadProgramFile(PathOf("in.ngc")),
-              (std::vector<std::string>{bytes, bytes, "", "last"}));
+    EXPECT_EQ(ReadProgramFile(PathOf("in.ngc")), (std::vector<std::string>{bytes, bytes, "", "last"}));
 }
 
 TEST_F(ProgramFileTest, ReadsAnEmptyFileAsNoLines) {
@@ -137,8 +136,7 @@ TEST_F(ProgramFileTest, ReadsALargeFileWhole) {
 }
 
 TEST_F(ProgramFileTest, ReadingAMissingFileOrAFolderFailsNamingIt) {
-    const std::string names[] = {PathOf("missing.ngc"), PathOf("no/such/folder/x.ngc"),
-                                 folder_.string()};
+    const std::string names[] = {PathOf("missing.ngc"), PathOf("no/such/folder/x.ngc"), folder_.string()};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         try {

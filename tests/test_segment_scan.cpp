@@ -1,6 +1,4 @@
 // Dividing a program into toolpath segments.
-#include "gcode/SegmentScan.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "files/ProgramFile.h"
+#include "gcode/SegmentScan.h"
 
 namespace velmora {
 namespace {
@@ -20,8 +19,7 @@ struct ExpectedSegment {
     std::string itemText;
 };
 
-void ExpectSegments(const std::vector<std::string>& lines,
-                    const std::vector<ExpectedSegment>& expected) {
+void ExpectSegments(const std::vector<std::string>& lines, const std::vector<ExpectedSegment>& expected) {
     const SegmentTable segments = ScanSegments(lines);
     ASSERT_EQ(segments.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
@@ -37,8 +35,7 @@ void ExpectSegments(const std::vector<std::string>& lines,
 }
 
 TEST(ScanSegments, LoadedProgramWithACommentLine) {
-    const std::vector<std::string> lines = {LoadCommentLine("a.ngc"), "G0 Z5", "G1 X1", "(Pocket)",
-                                            "G1 Y2"};
+    const std::vector<std::string> lines = {LoadCommentLine("a.ngc"), "G0 Z5", "G1 X1", "(Pocket)", "G1 Y2"};
     const SegmentTable segments = ScanSegments(lines);
     ASSERT_EQ(segments.size(), 2u);
     EXPECT_EQ(SegmentItemText(segments[0]), "0-2 : ( G-code loaded from : a.ngc )");
@@ -66,9 +63,7 @@ TEST(ScanSegments, OpeningLinesAndTheLinesTheyTake) {
         {"a percent sign anywhere in a line counts",
          {"(a)", "G1 X1 %", "G1 Y1"},
          {{0, 0, "0-0 : (a)"}, {1, 2, "1-2 : G1 X1 %"}}},
-        {"a lone closing parenthesis does not open",
-         {"(a)", "G1 X1 )", "G1 Y1"},
-         {{0, 2, "0-2 : (a)"}}},
+        {"a lone closing parenthesis does not open", {"(a)", "G1 X1 )", "G1 Y1"}, {{0, 2, "0-2 : (a)"}}},
         {"empty lines extend a segment",
          {"(a)", "", "", "(b)", ""},
          {{0, 2, "0-2 : (a)"}, {3, 4, "3-4 : (b)"}}},
@@ -95,9 +90,9 @@ TEST(ScanSegments, KeepsEverySegmentBeyondThreeHundred) {
             lines.push_back("G1 X" + std::to_string(j));
         }
         const auto last = static_cast<std::int32_t>(lines.size()) - 1;
-        expected.push_back({first, last,
-                            std::to_string(first) + "-" + std::to_string(last) + " : (segment " +
-                                std::to_string(k) + ")"});
+        expected.push_back(
+            {first, last,
+             std::to_string(first) + "-" + std::to_string(last) + " : (segment " + std::to_string(k) + ")"});
     }
     ExpectSegments(lines, expected);
 }
@@ -131,8 +126,7 @@ TEST(ScanSegmentsOnRealPrograms, SegmentsTileTheLoadedProgram) {
             ASSERT_LE(segment.FirstLine, segment.LastLine);
             for (std::int32_t j = segment.FirstLine; j <= segment.LastLine; ++j) {
                 const std::string& line = lines[static_cast<std::size_t>(j)];
-                const bool opens = line.find('(') != std::string::npos ||
-                                   line.find('%') != std::string::npos;
+                const bool opens = line.find('(') != std::string::npos || line.find('%') != std::string::npos;
                 ASSERT_EQ(opens, j == segment.FirstLine) << "line " << j << ": " << line;
             }
             nextLine = segment.LastLine + 1;

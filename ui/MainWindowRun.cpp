@@ -147,7 +147,8 @@ void MainWindow::StartRun(std::vector<bool> selected) {
             OutputLineCount_->setText(CountText(OutputView_->LineCount()) + QStringLiteral(" lines created") +
                                       (result.Aborted ? QStringLiteral(" (aborted)") : QString()));
             const bool belowSurface = result.Clearance.LinesBelow > 0;
-            ClearanceWarning_ = belowSurface ? Latin1Text(velmora::ClearanceWarning(result.Clearance)) : QString();
+            ClearanceWarning_ =
+                belowSurface ? Latin1Text(velmora::ClearanceWarning(result.Clearance)) : QString();
             QString status = result.Aborted ? QStringLiteral("Code generation manually aborted")
                                             : QStringLiteral("Warping done");
             if (belowSurface) {

@@ -28,8 +28,8 @@ class DialogPrompts : public UserPrompts {
     }
 
     int Choose(QWidget* parent, const QString& text, const QStringList& choices) override {
-        QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text, QMessageBox::NoButton,
-                        parent);
+        QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text,
+                        QMessageBox::NoButton, parent);
         box.setTextFormat(Qt::PlainText);
         std::vector<QAbstractButton*> buttons;
         for (const QString& choice : choices) {

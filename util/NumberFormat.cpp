@@ -10,9 +10,8 @@ namespace {
 // Powers of ten that long double holds exactly: 10^27 = 2^27 * 5^27 and 5^27 < 2^64.
 constexpr int kMaxExactPow10 = 27;
 constexpr long double kPow10L[kMaxExactPow10 + 1] = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+    1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 constexpr int kSignificantDigits = 18;
 
 void AppendUnsigned(std::string& out, std::uint64_t value) {
@@ -158,7 +157,9 @@ void AppendInt(std::string& out, std::int64_t value) {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Reads an optional '+' or '-' at i; gives true for '-'.
 bool TakeSign(std::string_view text, std::size_t& i) {
@@ -358,9 +359,8 @@ bool ReadFieldNumber(std::string_view text, long double& value) {
             leading = static_cast<std::int64_t>(intDigits.size() - intNonZero) - 1;
         } else {
             const std::size_t fracNonZero = fracDigits.find_first_not_of('0');
-            leading = fracNonZero == std::string_view::npos
-                          ? -1
-                          : -static_cast<std::int64_t>(fracNonZero) - 1;
+            leading =
+                fracNonZero == std::string_view::npos ? -1 : -static_cast<std::int64_t>(fracNonZero) - 1;
         }
         magnitude = leading + exponent >= 0 ? std::numeric_limits<long double>::infinity() : 0.0L;
     } else if (result.ec != std::errc() || result.ptr != last) {

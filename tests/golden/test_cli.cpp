@@ -3,7 +3,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +31,9 @@ test::ProcessResult Cli(const std::vector<std::string>& arguments, const std::st
 
 class CliTest : public ::testing::Test {
   protected:
-    void SetUp() override { WriteFileAtomically(Program, "(Cut)\r\nG0 Z1\r\nG1 Z-1 F100\r\nG1 X3 Y4\r\nG0 Z1\r\n"); }
+    void SetUp() override {
+        WriteFileAtomically(Program, "(Cut)\r\nG0 Z1\r\nG1 Z-1 F100\r\nG1 X3 Y4\r\nG0 Z1\r\n");
+    }
     std::vector<std::string> Warp(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"warp", Program});
         const auto result = Cli(arguments);
@@ -116,7 +117,8 @@ TEST_F(CliTest, SegmentsChooseWhatIsWarped) {
         const char* segments;
         int warpedLines;  // steps at Z -2 under the default dome's rim? use Scale & Shift instead
     };
-    for (const Case c : {Case{"all", 2}, Case{"none", 0}, Case{"2", 1}, Case{"3", 1}, Case{"2,3", 2}, Case{"2-3", 2}}) {
+    for (const Case c :
+         {Case{"all", 2}, Case{"none", 0}, Case{"2", 1}, Case{"3", 1}, Case{"2,3", 2}, Case{"2-3", 2}}) {
         SCOPED_TRACE(c.segments);
         const auto output = Warp({"--model", "0", "--param", "Z Scale factor=2", "--segments", c.segments});
         EXPECT_EQ(std::count(output.begin(), output.end(), "G1Z-2.0000"), c.warpedLines);
@@ -170,7 +172,8 @@ TEST_F(CliTest, MistakesAreOneLineWithStatusTwoAndLeaveTheOutputAlone) {
         {{"warp", Program, "--accuracy", "-0.5"}, "--accuracy: -0.5 is outside 0.001 to 1.000."},
         {{"warp", Program, "--threshold", "-250"}, "--threshold: -250 is outside -100.000 to 100.000."},
         {{"warp", Program, "--passes", "1e9"}, "--passes: 1e9 is outside 1.0 to 100.0."},
-        {{"warp", Program, "--segments", "999999999999"}, "there is no segment 999999999999; the program has 2"},
+        {{"warp", Program, "--segments", "999999999999"},
+         "there is no segment 999999999999; the program has 2"},
         {{"warp", Program, "--segments", "2,3-40"}, "there is no segment 40"},
         {{"warp", Program, "--fast"}, "--fast"},
         {{"eval", "1", "2"}, "X Y Z"},
@@ -214,8 +217,9 @@ TEST_F(CliTest, AnEmptyOutputNameIsRefused) {
 // With the current folder gone, a relative input cannot be named in full: one line, status 2.
 TEST_F(CliTest, AMissingCurrentFolderIsAClearMistake) {
     fs::create_directory(Folder.File("gone"));
-    const auto result = RunProcess(
-        "/bin/sh", {"-c", "cd gone && rmdir ../gone && exec \"$0\" warp ../part.ngc", VELMORA_CLI}, Folder.Path());
+    const auto result =
+        RunProcess("/bin/sh", {"-c", "cd gone && rmdir ../gone && exec \"$0\" warp ../part.ngc", VELMORA_CLI},
+                   Folder.Path());
     EXPECT_EQ(result.ExitStatus, 2) << result.Err;
     EXPECT_THAT(result.Err, StartsWith("velmora-cli: ../part.ngc: cannot name the file in full"));
     EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1);
@@ -435,8 +439,8 @@ TEST(CliRealProgramsTest, PassesThatCannotBeReplayedAreRefused) {
     for (const Case c : {Case{"vcarve.ngc", "line 7 (G0 X0 Y0 Z0): pass 2 over segment 5"},
                          Case{"bear.nc", "line 1 (T1M6): passes replay segment 1"}}) {
         SCOPED_TRACE(c.file);
-        const auto result =
-            Cli({"warp", std::string(VELMORA_PROGRAMS_DIR) + "/" + c.file, "--model", "Plane 1", "--passes", "2"});
+        const auto result = Cli({"warp", std::string(VELMORA_PROGRAMS_DIR) + "/" + c.file, "--model",
+                                 "Plane 1", "--passes", "2"});
         EXPECT_EQ(result.ExitStatus, 3);
         EXPECT_THAT(result.Err, HasSubstr(c.line));
         EXPECT_TRUE(result.Out.empty());

@@ -27,7 +27,7 @@ std::optional<ProcessResult> RunProcessAsOrdinaryUser(const std::string& program
 // A fresh private folder under the system's temporary folder, removed with everything in it when
 // the object goes.
 class TemporaryFolder {
-public:
+  public:
     TemporaryFolder();
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
@@ -35,7 +35,7 @@ public:
     const std::string& Path() const { return Path_; }
     std::string File(const std::string& name) const { return Path_ + "/" + name; }
 
-private:
+  private:
     std::string Path_;
 };
 

@@ -45,7 +45,8 @@ class KeyboardAndFilesTest : public testing::Test {
         return action;
     }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
-        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : Window->Main.get();
+        QWidget* target =
+            QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : Window->Main.get();
         QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
         Window->WaitIdle();
     }
@@ -109,10 +110,9 @@ TEST_F(KeyboardAndFilesTest, TabFollowsTheLayoutAndLeavesTheProgramViews) {
         visited.push_back(QApplication::focusWidget()->objectName().toStdString());
         Key(Qt::Key_Tab);
     }
-    const std::vector<std::string> expected = {"LoadSourceCtl",          "CheckProgramCtl",
-                                               "SourceGCodeCtl",         "ResyncSegmentsCtl",
-                                               "SelectAllSegmentsCtl",   "DeselectAllSegmentsCtl",
-                                               "toolpathListCtl",        "WarpedZCtl"};
+    const std::vector<std::string> expected = {
+        "LoadSourceCtl",        "CheckProgramCtl",        "SourceGCodeCtl",  "ResyncSegmentsCtl",
+        "SelectAllSegmentsCtl", "DeselectAllSegmentsCtl", "toolpathListCtl", "WarpedZCtl"};
     ASSERT_GE(visited.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(visited.begin(), visited.begin() + static_cast<long>(expected.size())),
               expected);

@@ -103,7 +103,8 @@ TEST_F(SavingTest, SaveAsksWhenMovesPassBelowTheSurface) {
     Window.Script->ChoiceAnswers.push_back(1);
     Window.Click("SaveWarpedGCodeCtl");
     ASSERT_EQ(Window.Script->Questions.size(), 1u);
-    EXPECT_TRUE(Window.Script->Questions[0].Text.contains(QStringLiteral("Save the warped program all the same?")));
+    EXPECT_TRUE(
+        Window.Script->Questions[0].Text.contains(QStringLiteral("Save the warped program all the same?")));
     EXPECT_TRUE(Window.Script->SaveRequests.empty());
 
     // Save all the same: the file dialog, and the output written.

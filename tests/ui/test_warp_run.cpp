@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -271,7 +271,8 @@ TEST_F(WarpRunTest, ARunWithNoTickAsksFirst) {
         window.Script->ChoiceAnswers.push_back(c.Answer);
         window.Click("VelmoraCtl");
         ASSERT_EQ(window.Script->Questions.size(), 1u);
-        EXPECT_EQ(window.Script->Questions[0].Text, QStringLiteral("No segment is ticked: nothing will be warped"));
+        EXPECT_EQ(window.Script->Questions[0].Text,
+                  QStringLiteral("No segment is ticked: nothing will be warped"));
         EXPECT_EQ(window.Script->Questions[0].Choices.size(), 3);
         auto* list = window.Find<QListWidget>("toolpathListCtl");
         for (int i = 0; i < list->count(); ++i) {
@@ -307,8 +308,8 @@ TEST_F(WarpRunTest, AnAbortedRunIsMarkedCutShortAndNotAutosaved) {
     QTest::mouseClick(window.Find<QPushButton>("VelmoraCtl"), Qt::LeftButton);
     ASSERT_TRUE(window.Main->RunActive());
     // The status line follows the run while the event loop goes on.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window.StatusText().startsWith(QStringLiteral("Pass : ")); }, 20000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.StatusText().startsWith(QStringLiteral("Pass : ")); }, 20000))
         << window.StatusText().toStdString();
     // Once the run reports how far it is, the bar shows it.
     EXPECT_TRUE(window.Find<QProgressBar>("RunProgressCtl")->isVisible());
@@ -316,10 +317,10 @@ TEST_F(WarpRunTest, AnAbortedRunIsMarkedCutShortAndNotAutosaved) {
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     std::vector<std::string> enabled;
-    for (const char* name :
-         {"LoadSourceCtl", "ResyncSegmentsCtl", "SelectAllSegmentsCtl", "DeselectAllSegmentsCtl", "toolpathListCtl",
-          "SaveWarpedGCodeCtl", "VelmoraCtl", "ZModelCtl", "Param1Ctl", "Profile_XY1Ctl", "AccuracyCtl",
-          "WarpThresholdCtl", "PassesCtl", "SkewCtl", "VerboseCtl", "AutosaveCtl", "ParseCtl"}) {
+    for (const char* name : {"LoadSourceCtl", "ResyncSegmentsCtl", "SelectAllSegmentsCtl",
+                             "DeselectAllSegmentsCtl", "toolpathListCtl", "SaveWarpedGCodeCtl", "VelmoraCtl",
+                             "ZModelCtl", "Param1Ctl", "Profile_XY1Ctl", "AccuracyCtl", "WarpThresholdCtl",
+                             "PassesCtl", "SkewCtl", "VerboseCtl", "AutosaveCtl", "ParseCtl"}) {
         if (window.Find<QWidget>(name)->isEnabled()) {
             enabled.emplace_back(name);
         }
@@ -335,9 +336,9 @@ TEST_F(WarpRunTest, AnAbortedRunIsMarkedCutShortAndNotAutosaved) {
     ASSERT_GT(shown.size(), 20u);
     EXPECT_EQ(shown.back(),
               "( Code generation manually aborted: this program is cut short and must not be run as it is )");
-    const std::vector<std::string> full = SplitCrLf(CliOutput(
-        input, {QStringLiteral("--model"), QStringLiteral("Scale & Shift"), QStringLiteral("--passes"),
-                QStringLiteral("100")}));
+    const std::vector<std::string> full =
+        SplitCrLf(CliOutput(input, {QStringLiteral("--model"), QStringLiteral("Scale & Shift"),
+                                    QStringLiteral("--passes"), QStringLiteral("100")}));
     ASSERT_LT(shown.size(), full.size());
     EXPECT_TRUE(std::equal(shown.begin(), shown.end() - 1, full.begin()));
     EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(),
@@ -358,8 +359,8 @@ TEST_F(WarpRunTest, AnAbortedRunIsMarkedCutShortAndNotAutosaved) {
     EXPECT_FALSE(window.Main->RunActive());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(window.Find<QProgressBar>("RunProgressCtl")->isVisible());
-    for (const char* name :
-         {"LoadSourceCtl", "VelmoraCtl", "ZModelCtl", "AccuracyCtl", "toolpathListCtl", "SaveWarpedGCodeCtl"}) {
+    for (const char* name : {"LoadSourceCtl", "VelmoraCtl", "ZModelCtl", "AccuracyCtl", "toolpathListCtl",
+                             "SaveWarpedGCodeCtl"}) {
         EXPECT_TRUE(window.Find<QWidget>(name)->isEnabled()) << name;
     }
     EXPECT_FALSE(window.Source()->IsReadOnly());

@@ -14,7 +14,8 @@ namespace {
 
 QStringList RealPrograms() {
     return QDir(QStringLiteral(VELMORA_PROGRAMS_DIR))
-        .entryList({QStringLiteral("*.nc"), QStringLiteral("*.ngc"), QStringLiteral("*.gc"), QStringLiteral("*.gcode")},
+        .entryList({QStringLiteral("*.nc"), QStringLiteral("*.ngc"), QStringLiteral("*.gc"),
+                    QStringLiteral("*.gcode")},
                    QDir::Files, QDir::Name);
 }
 
@@ -45,7 +46,8 @@ TEST(WindowRealPrograms, OutputEqualsTheCommandLinesOnEveryProgram) {
 // The biggest program: while it runs the window repaints, shows its progress and keeps every
 // other command off; pictures of it are kept in the build folder.
 TEST(WindowRealPrograms, TheBiggestProgramRunsWhileTheWindowAnswers) {
-    const QString input = QDir(QStringLiteral(VELMORA_PROGRAMS_DIR)).filePath(QStringLiteral("la_peinture.gc"));
+    const QString input =
+        QDir(QStringLiteral(VELMORA_PROGRAMS_DIR)).filePath(QStringLiteral("la_peinture.gc"));
     const TestWindow window;
     window.Load(input);
     EXPECT_GT(window.Source()->LineCount(), 180000u);
@@ -57,7 +59,9 @@ TEST(WindowRealPrograms, TheBiggestProgramRunsWhileTheWindowAnswers) {
     QTest::mouseClick(window.Find<QPushButton>("VelmoraCtl"), Qt::LeftButton);
     ASSERT_TRUE(window.Main->RunActive());
     const bool seenAtWork = QTest::qWaitFor(
-        [&] { return !window.Main->RunActive() || window.StatusText().startsWith(QStringLiteral("Pass : ")); },
+        [&] {
+            return !window.Main->RunActive() || window.StatusText().startsWith(QStringLiteral("Pass : "));
+        },
         60000);
     EXPECT_TRUE(seenAtWork);
     if (window.Main->RunActive()) {
