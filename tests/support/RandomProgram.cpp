@@ -280,34 +280,52 @@ class ProgramWriter {
         if (!AllKnown()) {
             Position();  // the program's first move over X and Y
         }
-        struct Choice {
-            bool Enabled;
-            void (ProgramWriter::*Write)();
-        };
-        const Choice choices[] = {
-            {true, &ProgramWriter::WriteCut},
-            {Features_.Ramps, &ProgramWriter::WriteRamp},
-            {Features_.Arcs || Features_.RadiusArcs || Features_.WholeCircles, &ProgramWriter::WriteArcs},
-            {Features_.Incremental, &ProgramWriter::WriteIncremental},
-            {Features_.CannedCycles, &ProgramWriter::WriteCycle},
-            {Features_.MachineMoves, &ProgramWriter::WriteMachineMove},
-            {Features_.ToolChanges, &ProgramWriter::WriteToolChange},
-        };
+        // The kinds of block, weighted: a cut, a ramp, arcs, an incremental stretch, a cycle, a
+        // machine move, a tool change.
+        const bool enabled[] = {true,
+                                Features_.Ramps,
+                                Features_.Arcs || Features_.RadiusArcs || Features_.WholeCircles,
+                                Features_.Incremental,
+                                Features_.CannedCycles,
+                                Features_.MachineMoves,
+                                Features_.ToolChanges};
         constexpr int kWeights[] = {4, 3, 5, 3, 2, 1, 1};
         int total = 0;
-        for (std::size_t k = 0; k < std::size(choices); ++k) {
-            total += choices[k].Enabled ? kWeights[k] : 0;
+        for (std::size_t k = 0; k < std::size(enabled); ++k) {
+            total += enabled[k] ? kWeights[k] : 0;
         }
         int pick = static_cast<int>(Random_.Whole(0, total - 1));
-        std::size_t chosen = 0;  // the cut, always enabled, should the weights not add up
-        for (std::size_t k = 0; k < std::size(choices); ++k) {
-            if (choices[k].Enabled && pick < kWeights[k]) {
-                chosen = k;
+        int chosen = 0;  // the cut, always enabled, should the weights not add up
+        for (std::size_t k = 0; k < std::size(enabled); ++k) {
+            if (enabled[k] && pick < kWeights[k]) {
+                chosen = static_cast<int>(k);
                 break;
             }
-            pick -= choices[k].Enabled ? kWeights[k] : 0;
+            pick -= enabled[k] ? kWeights[k] : 0;
         }
-        (this->*choices[chosen].Write)();
+        switch (chosen) {
+            case 1:
+                WriteRamp();
+                break;
+            case 2:
+                WriteArcs();
+                break;
+            case 3:
+                WriteIncremental();
+                break;
+            case 4:
+                WriteCycle();
+                break;
+            case 5:
+                WriteMachineMove();
+                break;
+            case 6:
+                WriteToolChange();
+                break;
+            default:
+                WriteCut();
+                break;
+        }
     }
 
     // Over to a new place at the current height, naming X and Y.
