@@ -21,6 +21,14 @@
 namespace velmora {
 namespace {
 
+// A program of tests/data/programs as the window loads it: the load comment, then the file's lines.
+std::vector<std::string> LoadedProgram(const std::string& file) {
+    const std::string fileName = std::string(VELMORA_PROGRAMS_DIR) + "/" + file;
+    std::vector<std::string> source = ReadProgramFile(fileName);
+    source.insert(source.begin(), LoadCommentLine(fileName));
+    return source;
+}
+
 class RealProgramTest : public ::testing::TestWithParam<const char*> {};
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
@@ -28,9 +36,7 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 }
 
 TEST_P(RealProgramTest, NoSourceLineOfASegmentIsLost) {
-    const std::string fileName = std::string(VELMORA_PROGRAMS_DIR) + "/" + GetParam();
-    std::vector<std::string> source = ReadProgramFile(fileName);
-    source.insert(source.begin(), LoadCommentLine(fileName));
+    std::vector<std::string> source = LoadedProgram(GetParam());
     const SegmentTable segments = ScanSegments(source);
     ASSERT_FALSE(segments.empty());
 
@@ -86,9 +92,7 @@ TEST_P(RealProgramTest, NoSourceLineOfASegmentIsLost) {
 // A program written for an interpreter (named parameters, expressions) is refused as a whole,
 // naming its first such line, and nothing is written.
 TEST(RealProgramRefusal, AnInterpretersProgramIsRefusedWithItsFirstParameterLine) {
-    const std::string fileName = std::string(VELMORA_PROGRAMS_DIR) + "/heart.ngc";
-    std::vector<std::string> source = ReadProgramFile(fileName);
-    source.insert(source.begin(), LoadCommentLine(fileName));
+    std::vector<std::string> source = LoadedProgram("heart.ngc");
     const SegmentTable segments = ScanSegments(source);
     ModelRegistry registry;
     test::PrepareNamedModel(registry, "Elliptical Dome");
@@ -172,9 +176,7 @@ class CamProgramTest : public ::testing::TestWithParam<CamProgram> {};
 
 TEST_P(CamProgramTest, IsAcceptedAndItsWarpFollowsTheSourcePath) {
     const CamProgram& program = GetParam();
-    const std::string fileName = std::string(VELMORA_PROGRAMS_DIR) + "/" + program.File;
-    std::vector<std::string> source = ReadProgramFile(fileName);
-    source.insert(source.begin(), LoadCommentLine(fileName));
+    std::vector<std::string> source = LoadedProgram(program.File);
     const SegmentTable segments = ScanSegments(source);
     ASSERT_FALSE(segments.empty());
 
@@ -232,9 +234,7 @@ class WholeCircleTest : public ::testing::TestWithParam<CircleCase> {};
 
 TEST_P(WholeCircleTest, IsCutAllTheWayRound) {
     const CircleCase& circleCase = GetParam();
-    const std::string fileName = std::string(VELMORA_PROGRAMS_DIR) + "/" + circleCase.File;
-    std::vector<std::string> source = ReadProgramFile(fileName);
-    source.insert(source.begin(), LoadCommentLine(fileName));
+    std::vector<std::string> source = LoadedProgram(circleCase.File);
     const SegmentTable segments = ScanSegments(source);
     ModelRegistry registry;
     test::PrepareNamedModel(registry, "Elliptical Dome");
