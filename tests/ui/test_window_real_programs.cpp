@@ -53,8 +53,9 @@ TEST(WindowRealPrograms, TheBiggestProgramRunsWhileTheWindowAnswers) {
     EXPECT_GT(window.Source()->LineCount(), 180000u);
     SaveScreenshot(*window.Main, QStringLiteral("big-program-loaded"));
     window.Click("SelectAllSegmentsCtl");
-    // Three passes, so that the run lasts long enough to be seen at work.
-    window.TypeIntoField("PassesCtl", QStringLiteral("3"));
+    // Fine steps, so that the run lasts long enough to be seen at work. (Passes would be refused:
+    // the program lies at the threshold throughout, so a later pass could not start above it.)
+    window.TypeIntoField("AccuracyCtl", QStringLiteral("0.01"));
 
     QTest::mouseClick(window.Find<QPushButton>("VelmoraCtl"), Qt::LeftButton);
     ASSERT_TRUE(window.Main->RunActive());
@@ -71,11 +72,12 @@ TEST(WindowRealPrograms, TheBiggestProgramRunsWhileTheWindowAnswers) {
     }
     window.WaitIdle();
     EXPECT_EQ(window.StatusText(), QStringLiteral("Warping done"));
-    EXPECT_GT(window.Output()->LineCount(), 3 * 180000u);
+    const std::size_t outputLines = window.Output()->LineCount();
+    EXPECT_GT(outputLines, 2 * window.Source()->LineCount());
     // The end of the output is one key away and shows at once.
     window.Output()->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(window.Output(), Qt::Key_End, Qt::ControlModifier);
-    EXPECT_GT(window.Output()->FirstVisibleLine(), 3 * 180000u - 100);
+    EXPECT_GT(window.Output()->FirstVisibleLine() + 100, outputLines);
     SaveScreenshot(*window.Main, QStringLiteral("big-program-done"));
 }
 
