@@ -50,7 +50,9 @@ TEST_P(RandomProgramsTest, EveryAcceptedProgramIsFollowed) {
     }
     std::string seeds;
     for (const std::uint64_t seed : failedSeeds) {
-        seeds += " " + std::to_string(seed);
+        // Appended, not `" " + std::to_string(...)`: GCC 12 at -O3 takes that for an overlapping copy.
+        seeds += ' ';
+        seeds += std::to_string(seed);
     }
     EXPECT_TRUE(failedSeeds.empty()) << failedSeeds.size() << " of " << accepted
                                      << " accepted programs fail the check, seeds" << seeds;

@@ -454,7 +454,10 @@ class ProgramWriter {
                 words.push_back(Word('R', retract));
             }
             if (k == 0 && peck) {
-                words.push_back("Q" + Text(RandomFixed(0.2L, 1.0L, 3)));
+                // Appended, not `"Q" + Text(...)`: GCC 12 at -O3 takes that for an overlapping copy.
+                std::string peckWord = "Q";
+                peckWord += Text(RandomFixed(0.2L, 1.0L, 3));
+                words.push_back(std::move(peckWord));
             }
             if (k == 0) {
                 words.push_back("F100");
