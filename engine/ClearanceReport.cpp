@@ -33,6 +33,14 @@ void AppendLowestCut(std::string& out, const ClearanceReport& report) {
     AppendFixed(out, report.LowestCut, kDecimals);
 }
 
+// "line <n> (<the source line>)".
+void AppendLineAndText(std::string& out, const ClearanceLine& below) {
+    AppendLineNumber(out, below.Line);
+    out += " (";
+    out += below.Text;
+    out += ')';
+}
+
 }  // namespace
 
 std::string ClearanceWarning(const ClearanceReport& report) {
@@ -41,10 +49,8 @@ std::string ClearanceWarning(const ClearanceReport& report) {
     }
     const ClearanceLine& first = report.FirstLines.front();
     std::string text = "Clearance: ";
-    AppendLineNumber(text, first.Line);
-    text += " (";
-    text += first.Text;
-    text += ") passes ";
+    AppendLineAndText(text, first);
+    text += " passes ";
     AppendFixed(text, first.Depth, kDecimals);
     text += " below the surface";
     const std::size_t more = report.LinesBelow - 1;
@@ -110,10 +116,8 @@ std::string FormatClearanceReport(const ClearanceReport& report, std::string_vie
     out += lineEnd;
     for (const ClearanceLine& below : report.FirstLines) {
         out += "  ";
-        AppendLineNumber(out, below.Line);
-        out += " (";
-        out += below.Text;
-        out += "): ";
+        AppendLineAndText(out, below);
+        out += ": ";
         AppendFixed(out, below.Depth, kDecimals);
         out += " below the surface";
         out += lineEnd;
