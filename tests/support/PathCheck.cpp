@@ -211,6 +211,13 @@ struct Depths {
     const ModelRegistry& Model;
     long double Threshold;
     long double Tolerance;
+    long double ArcEndSlack;
+
+    // The tolerance in Z for the element: an arc through Z may be off by its end gap, as in X and Y.
+    long double ZTolerance(const PathElement& e) const {
+        const bool throughZ = e.Kind == ElementKind::Arc && e.W != kAxisZ;
+        return throughZ ? Tolerance + std::min(e.EndGap, ArcEndSlack) : Tolerance;
+    }
 
     // The lowest Z the run may write for the element's point p (see Drops in the header).
     long double Allowed(const PathElement& e, const Point3& p) const {
@@ -254,7 +261,7 @@ bool DepthMatches(const PathElement& e, const Interval& range, long double z, co
                     ? p[kAxisZ]
                     : depths.Model.EvaluateModel(p[kAxisX], p[kAxisY], p[kAxisZ]) * depths.Scales[series - 1];
             const long double difference = depth - z;
-            if (std::fabs(difference) <= depths.Tolerance ||
+            if (std::fabs(difference) <= depths.ZTolerance(e) ||
                 (k > 0 && (difference < 0.0L) != (previous < 0.0L))) {
                 return true;
             }
@@ -274,14 +281,14 @@ bool TooDeep(const PathElement& e, const Interval& range, long double z, const D
     long double highest = -lowest;
     for (int k = 0; k < samples; ++k) {
         const Point3 p = Sample(e, range, k, samples);
-        if (z >= depths.Allowed(e, p) - depths.Tolerance) {
+        if (z >= depths.Allowed(e, p) - depths.ZTolerance(e)) {
             return false;
         }
         lowest = std::min(lowest, p[kAxisZ]);
         highest = std::max(highest, p[kAxisZ]);
     }
     const long double keptFrom = e.Warpable ? depths.Threshold - depths.Tolerance : lowest;
-    return std::max(lowest, keptFrom) > std::min(highest, z + depths.Tolerance);
+    return std::max(lowest, keptFrom) > std::min(highest, z + depths.ZTolerance(e));
 }
 
 // Whether a written hole at (x, y) with bottom z and retract level r is the source hole e.
@@ -446,7 +453,7 @@ PathCheckReport CheckOutputFollowsSource(const std::vector<std::string>& source,
         scales.push_back(1.0L);
     }
     const long double tol = options.Tolerance;
-    const Depths depths{scales, model, options.Threshold, tol};
+    const Depths depths{scales, model, options.Threshold, tol, options.ArcEndSlack};
     const SourcePath path =
         ReadSourcePath(source, segments, ticks, roughing + (finishing ? 1 : 0), options.Threshold);
     const std::vector<PathElement>& elements = path.Elements;

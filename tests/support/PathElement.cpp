@@ -92,7 +92,8 @@ long double ShapeArc(const LineReading& reading, PathElement& e) {
         travel = reading.WholeCircle ? kTwoPi : travel + kTwoPi;
     }
     e.Sweep = reading.Clockwise ? -travel : travel;
-    return std::fabs(std::hypot(e.End[e.U] - e.CentreU, e.End[e.V] - e.CentreV) - e.Radius);
+    e.EndGap = std::fabs(std::hypot(e.End[e.U] - e.CentreU, e.End[e.V] - e.CentreV) - e.Radius);
+    return e.EndGap;
 }
 
 void CloseRanges(const PathElement& e, long double x, long double y, long double tol,

@@ -40,6 +40,9 @@ struct PathElement {
     long double Radius = 0.0L;
     long double StartAngle = 0.0L;
     long double Sweep = 0.0L;
+    // How far the target lies off the start's circle (rounding). The arc is modelled on the start's
+    // circle, so near its end it may lie that far from where the run writes it.
+    long double EndGap = 0.0L;
     // Holes: the bottom and the retract level.
     long double HoleZ = 0.0L;
     long double HoleR = 0.0L;
