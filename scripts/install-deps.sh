@@ -2,8 +2,9 @@
 # Installs the Debian packages that building, testing, running, packaging and fuzzing Velmora need
 # (dpkg-dev and file: CPack asks dpkg-shlibdeps which libraries the .deb depends on; clang and
 # libclang-rt-14-dev: the fuzz targets' compiler and libFuzzer; clang-format-14: the formatter whose
-# output CI checks). Does nothing when every one of them is already there; uses sudo when not run
-# as root.
+# output CI checks; xvfb, xauth and Mesa's drivers: the toolpath view's OpenGL tests and benchmark
+# run under xvfb-run where there is no display). Does nothing when every one of them is already
+# there; uses sudo when not run as root.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   dpkg-dev file
   clang libclang-rt-14-dev clang-format-14
+  xvfb xauth libgl1-mesa-dri
 )
 
 missing=()

@@ -63,6 +63,7 @@ MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts, std::vector<std::st
     Task_ = new BackgroundTask(this);
     BuildControls();
     BuildMenus();
+    BuildPreview();
     SetTabOrder();
     ConnectSignals();
     resize(1005, 713);
@@ -169,6 +170,7 @@ void MainWindow::ShowOutput(std::shared_ptr<const velmora::PackedLines> output, 
     } else {
         OutputView_->SetLines({});
     }
+    OutputChanged();
     UpdateSaveCommands();
 }
 

@@ -49,7 +49,11 @@ class QListWidget;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class ToolpathPreview;
 class WarpPanel;
+namespace velmora {
+class ToolpathScene;
+}
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -73,6 +77,8 @@ class MainWindow : public QMainWindow {
     // Waits for the background work to end and runs what follows it, as the event loop would.
     void WaitForBackgroundWork();
     const velmora::ModelRegistry& Models() const { return Models_; }
+    // The toolpath panel, in the dock that View > Toolpath shows.
+    ToolpathPreview* Preview() const;
 
   public slots:
     // The handlers of the buttons, the segment list and the menu commands.
@@ -138,6 +144,16 @@ class MainWindow : public QMainWindow {
     // MainWindowRun.cpp.
     void StartRun(std::vector<bool> selected);
 
+    // MainWindowPreview.cpp: the toolpath dock, its scenes and the selection between texts and drawing.
+    struct PreviewState;
+    void BuildPreview();
+    // The output view holds a new output (or none): its scene is built again.
+    void OutputChanged();
+    void StartSourceScene();
+    void StartOutputScene();
+    void SceneBuilt(int index, std::shared_ptr<velmora::ToolpathScene> scene, bool failed);
+    void HighlightFromText(bool output);
+
     std::unique_ptr<UserPrompts> Prompts_;
     std::vector<std::string> Arguments_;
     velmora::ModelRegistry Models_;
@@ -156,6 +172,7 @@ class MainWindow : public QMainWindow {
     // What the clearance check said of the run whose output is in view, when a move it left above
     // the threshold passes below the surface; empty otherwise. Save asks before writing it.
     QString ClearanceWarning_;
+    PreviewState* Preview_ = nullptr;  // a child of the window
 
     QWidget* TestingPage_ = nullptr;
     QPushButton* LoadButton_ = nullptr;

@@ -315,6 +315,7 @@ void WarpPanel::ShowParameters() {
 
 void WarpPanel::UpdateProfile() {
     StoreParameters();
+    emit ModelChanged();
     const bool scrollSetsX = DirectionButtons_->checkedId() == 0;
 
     const float z1 = DepthFromField_->Value();

@@ -50,6 +50,8 @@ class WarpPanel : public QGroupBox {
   signals:
     // A status line text, e.g. which model's parameters were loaded.
     void StatusMessage(const QString& text);
+    // The current model or one of its parameters changed (and the model was prepared).
+    void ModelChanged();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

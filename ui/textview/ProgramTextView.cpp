@@ -59,6 +59,9 @@ struct ProgramTextView::State {
     int Ascent = 12;
     bool CaretOn = true;
     QTimer Blink;
+    // Where CaretMoved last said the caret and the anchor were.
+    TextPosition ReportedCaret;
+    TextPosition ReportedAnchor;
 
     void UpdateMetrics() {
         const QFontMetricsF metrics(View.font());
@@ -100,6 +103,13 @@ struct ProgramTextView::State {
 
     // Shows the caret at once after it moves, and blinks it while the view has the focus.
     void RestartBlink() {
+        const TextPosition caret = ToPosition(Buffer.Caret());
+        const TextPosition anchor = ToPosition(Buffer.Anchor());
+        if (caret != ReportedCaret || anchor != ReportedAnchor) {
+            ReportedCaret = caret;
+            ReportedAnchor = anchor;
+            emit View.CaretMoved();
+        }
         CaretOn = true;
         const int flash = QApplication::cursorFlashTime();
         if (View.hasFocus() && flash > 0) {

@@ -80,6 +80,8 @@ class ProgramTextView : public QAbstractScrollArea {
   signals:
     // The user changed the text (typing, deleting, cutting, pasting, undo or redo).
     void TextEdited();
+    // The caret or the other end of the selection moved (keys, mouse, SelectLines, new content).
+    void CaretMoved();
 
   protected:
     bool event(QEvent* event) override;

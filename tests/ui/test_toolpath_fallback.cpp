@@ -1,0 +1,81 @@
+// The toolpath panel where there is no OpenGL (the offscreen platform these tests run on): it
+// draws a painted top view instead, says so, and never fails; the window's selection still reaches
+// it from the texts.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "scene/ToolpathScene.h"
+#include "tests/ui/ToolpathTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/preview/ToolpathColours.h"
+#include "ui/preview/ToolpathPreview.h"
+
+namespace {
+
+const std::vector<std::string> kThreeLines = {"(three moves) G0 X0 Y0 Z1", "G0 X10 Y0", "G1 X10 Y10 F100"};
+
+// The share of a picture's pixels that are not the background.
+double DrawnShare(const QImage& image, const QRect& area) {
+    const QColor background = toolpathcolours::ToColor(toolpathcolours::kBackground);
+    int drawn = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            drawn += ColourDistance(image.pixelColor(x, y), background) > 24 ? 1 : 0;
+        }
+    }
+    return static_cast<double>(drawn) / (area.width() * area.height());
+}
+
+TEST(ToolpathFallback, PaintsATopViewOffscreenAndSaysSo) {
+    ToolpathPreview panel;
+    panel.resize(500, 400);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_FALSE(panel.UsesOpenGL());
+    EXPECT_TRUE(panel.StatusText().contains(QStringLiteral("without OpenGL")))
+        << panel.StatusText().toStdString();
+    QWidget* drawing = panel.Display().Widget();
+    const QImage empty = drawing->grab().toImage();
+
+    panel.SetScene(SceneRole::Source, TickedSourceScene(kThreeLines));
+    panel.SetHighlight(SceneLines{SceneRole::Source, 2, 2});
+    const QImage picture = drawing->grab().toImage();
+    SaveScreenshot(*drawing, QStringLiteral("toolpath-fallback"));
+    const QRect whole(0, 0, picture.width(), picture.height());
+    EXPECT_GT(DrawnShare(picture, whole), DrawnShare(empty, whole));
+    EXPECT_TRUE(panel.StatusText().contains(QStringLiteral("X 0.000 to 10.000, Y 0.000 to 10.000")))
+        << panel.StatusText().toStdString();
+}
+
+TEST(ToolpathFallback, TheCaretInTheSourceHighlightsItsLines) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("three.ngc"));
+    WriteBytes(file, WithCrLf(kThreeLines));
+    const TestWindow window;
+    window.Main->show();
+    window.Find<QAction>("ToolpathViewCtl")->trigger();
+    window.Load(file);
+    ToolpathPreview& panel = *window.Main->Preview();
+    QElapsedTimer clock;
+    clock.start();
+    while ((panel.Building() || panel.Scene(SceneRole::Source) == nullptr) && clock.elapsed() < 20000) {
+        QTest::qWait(20);
+    }
+    ASSERT_NE(panel.Scene(SceneRole::Source), nullptr);
+    EXPECT_EQ(panel.Scene(SceneRole::Source)->Vertices().size(), 3U);
+
+    window.Source()->SelectLines(1, 2);
+    EXPECT_EQ(panel.Highlight(), (SceneLines{SceneRole::Source, 1, 2}));
+    // The caret moved by a key: the highlight follows it.
+    window.Source()->setFocus();
+    QTest::keyClick(window.Source(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(panel.Highlight(), (SceneLines{SceneRole::Source, 0, 0}));
+    SaveScreenshot(*window.Main, QStringLiteral("toolpath-window-fallback"));
+}
+
+}  // namespace
