@@ -290,9 +290,13 @@ void ToolpathSceneBuilder::AddVertex(double x, double y, double z, std::uint32_t
 
 void ToolpathSceneBuilder::Finish() {
     ToolpathScene& scene = Scene_;
-    scene.Vertices_.shrink_to_fit();
+    std::vector<SceneVertex>& vertices = scene.Vertices_;
+    // Outputs fit what was reserved; arcs may have made a source grow past it.
+    if (vertices.capacity() > vertices.size() + vertices.size() / 8 + 16) {
+        vertices.shrink_to_fit();
+    }
     SceneBounds bounds;
-    for (const SceneVertex& vertex : scene.Vertices_) {
+    for (const SceneVertex& vertex : vertices) {
         if (!std::isfinite(vertex.X) || !std::isfinite(vertex.Y) || !std::isfinite(vertex.Z)) {
             continue;
         }
@@ -308,10 +312,12 @@ void ToolpathSceneBuilder::Finish() {
         bounds.MaxZ = std::max(bounds.MaxZ, vertex.Z);
     }
     scene.Bounds_ = bounds;
-    scene.StillIndices_ = SimplifiedStrips(scene.Vertices_, scene.PolylineStarts_,
+    scene.StillIndices_ = SimplifiedStrips(vertices, scene.PolylineStarts_,
                                            SimplifyTolerance(SceneDetail::Still, scene.Units_));
-    scene.MovingIndices_ = SimplifiedStrips(scene.Vertices_, scene.PolylineStarts_,
+    scene.MovingIndices_ = SimplifiedStrips(vertices, scene.PolylineStarts_,
                                             SimplifyTolerance(SceneDetail::Moving, scene.Units_));
+    scene.StillIndices_.shrink_to_fit();
+    scene.MovingIndices_.shrink_to_fit();
 }
 
 }  // namespace velmora
