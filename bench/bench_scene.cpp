@@ -74,6 +74,7 @@ void BM_SceneOfTenMillionLineOutput(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(output.size()) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SceneOfTenMillionLineOutput)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Wall time: the parsing runs on a second thread.
+BENCHMARK(BM_SceneOfTenMillionLineOutput)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

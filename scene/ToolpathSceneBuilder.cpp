@@ -318,10 +318,16 @@ void ToolpathSceneBuilder::AddVertex(double x, double y, double z, std::uint32_t
 void ToolpathSceneBuilder::Finish() {
     ToolpathScene& scene = Scene_;
     std::vector<SceneVertex>& vertices = scene.Vertices_;
-    // Outputs fit what was reserved; arcs may have made a source grow past it.
-    if (vertices.capacity() > vertices.size() + vertices.size() / 8 + 16) {
+    // An output fits what was reserved; arcs may have made a source grow well past it.
+    if (vertices.capacity() - vertices.size() > vertices.size() / 4 + 4096) {
         vertices.shrink_to_fit();
     }
+    // The two lists are independent: the still one is made on a second thread.
+    std::future<std::vector<std::uint32_t>> still =
+        std::async(std::launch::async, SimplifiedStrips, std::cref(vertices),
+                   std::cref(scene.PolylineStarts_), SimplifyTolerance(SceneDetail::Still, scene.Units_));
+    scene.MovingIndices_ = SimplifiedStrips(vertices, scene.PolylineStarts_,
+                                            SimplifyTolerance(SceneDetail::Moving, scene.Units_));
     SceneBounds bounds;
     for (const SceneVertex& vertex : vertices) {
         if (!std::isfinite(vertex.X) || !std::isfinite(vertex.Y) || !std::isfinite(vertex.Z)) {
@@ -339,10 +345,7 @@ void ToolpathSceneBuilder::Finish() {
         bounds.MaxZ = std::max(bounds.MaxZ, vertex.Z);
     }
     scene.Bounds_ = bounds;
-    scene.StillIndices_ = SimplifiedStrips(vertices, scene.PolylineStarts_,
-                                           SimplifyTolerance(SceneDetail::Still, scene.Units_));
-    scene.MovingIndices_ = SimplifiedStrips(vertices, scene.PolylineStarts_,
-                                            SimplifyTolerance(SceneDetail::Moving, scene.Units_));
+    scene.StillIndices_ = still.get();
     scene.StillIndices_.shrink_to_fit();
     scene.MovingIndices_.shrink_to_fit();
 }
