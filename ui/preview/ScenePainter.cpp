@@ -108,6 +108,10 @@ ScenePainter::ScenePainter(const ScenePicture& picture) : Picture_(picture) {
         ColourHigh_ = any ? std::max(ColourHigh_, scene->Bounds().MaxZ) : scene->Bounds().MaxZ;
         any = true;
     }
+    if (picture.Surface != nullptr && !picture.Surface->Z.empty()) {
+        ColourLow_ = any ? std::min(ColourLow_, picture.Surface->MinZ) : picture.Surface->MinZ;
+        ColourHigh_ = any ? std::max(ColourHigh_, picture.Surface->MaxZ) : picture.Surface->MaxZ;
+    }
     if (!(ColourHigh_ > ColourLow_)) {
         ColourHigh_ = ColourLow_ + 1.0F;
     }
@@ -210,8 +214,8 @@ void ScenePainter::PaintSurface(QPainter& painter, const Fit& fit) const {
         return;
     }
     const SurfaceMesh& mesh = *Picture_.Surface;
-    const double low = mesh.MinZ;
-    const double span = std::max(static_cast<double>(mesh.MaxZ) - low, 1e-9);
+    const double low = ColourLow_;
+    const double span = static_cast<double>(ColourHigh_) - ColourLow_;
     // At most about 32 lines a side keep the grid legible over the path.
     const int step = std::max(1, std::max(mesh.Columns, mesh.Rows) / 32);
     const std::vector<int> columns = GridLines(mesh.Columns, step);
@@ -222,8 +226,10 @@ void ScenePainter::PaintSurface(QPainter& painter, const Fit& fit) const {
         if (std::isnan(z0) || std::isnan(z1)) {
             return;
         }
-        QColor colour = HeightColour((0.5 * (static_cast<double>(z0) + z1) - low) / span);
-        colour.setAlpha(110);
+        // On the path's own scale, so that the legend reads for both; plain under the change in Z.
+        QColor colour = ByDeltaZ_ ? QColor(90, 100, 150)
+                                  : HeightColour((0.5 * (static_cast<double>(z0) + z1) - low) / span);
+        colour.setAlpha(ByDeltaZ_ ? 70 : 110);
         painter.setPen(QPen(colour, 1.0));
         painter.drawLine(Map(fit, mesh.XAt(c0), mesh.YAt(r0), z0), Map(fit, mesh.XAt(c1), mesh.YAt(r1), z1));
     };
@@ -427,9 +433,12 @@ void ScenePainter::PaintLegend(QPainter& painter, const QRect& viewport) const {
     painter.fillRect(bar, gradient);
     painter.drawRect(bar);
     const int decimals = Decimals(scene->Units());
+    // The title ends at the viewport's edge, however long it is.
+    const QString title =
+        (ByDeltaZ_ ? QStringLiteral("Z change ") : QStringLiteral("Z ")) + UnitsName(scene->Units());
+    const double titleWidth = QFontMetrics(painter.font()).horizontalAdvance(title);
     painter.drawText(
-        QPointF(bar.left() - 6, bar.top() - 8),
-        (ByDeltaZ_ ? QStringLiteral("Z change ") : QStringLiteral("Z ")) + UnitsName(scene->Units()));
+        QPointF(std::min<double>(bar.left() - 6, viewport.right() - 4 - titleWidth), bar.top() - 8), title);
     for (int k = 0; k <= 4; ++k) {
         const double t = k / 4.0;
         const double value = ColourLow_ + t * (static_cast<double>(ColourHigh_) - ColourLow_);
