@@ -84,39 +84,57 @@ class PathWalk {
     bool FindFrom(const SourceStretch& stretch, std::uint32_t from, double along, double x, double y,
                   Match& match) const {
         const std::uint32_t end = std::min(stretch.End, from + kLookAhead);
-        const double tolerance2 = Tolerance_ * Tolerance_;
         for (std::uint32_t v = from; v < end; ++v) {
-            const SceneVertex& b = Source_[v];
-            if (!KindsAgree(Kind_, static_cast<SceneMoveKind>((b.LineAndKind >> 28) & 3U))) {
+            double distance2 = 0.0;
+            if (!TryMove(v, v == from ? along : 0.0, x, y, match, distance2)) {
                 continue;
             }
-            const bool point = (b.LineAndKind & kScenePolylineStartBit) != 0U || v == 0;
-            const SceneVertex& a = point ? b : Source_[v - 1];
-            const double dx = double{b.X} - a.X;
-            const double dy = double{b.Y} - a.Y;
-            const double length2 = dx * dx + dy * dy;
-            const double minimum = v == from ? along : 0.0;
-            double t = 1.0;
-            if (length2 > tolerance2) {
-                t = ((x - a.X) * dx + (y - a.Y) * dy) / length2;
-                // A point that makes no headway along the move it was last matched on belongs to
-                // a later one: output steps are a micrometre apart at the least, and the end of a
-                // move may be written a hair from where its last step went.
-                if (v == from && along > 0.0 && (t - along) * std::sqrt(length2) < 0.05 * Tolerance_) {
-                    continue;
-                }
-                t = std::clamp(t, minimum, 1.0);
-            } else if (v == from && along > 0.0) {
-                continue;  // a vertical run is matched vertex by vertex: this one is taken
+            // A point just past the end of a move lies on the next one, which the chord of a
+            // sampled arc bends away from: the nearer of the two holds it.
+            Match next;
+            double nextDistance2 = 0.0;
+            if (match.Along >= 1.0 && v + 1 < stretch.End && TryMove(v + 1, 0.0, x, y, next, nextDistance2) &&
+                nextDistance2 < distance2 && next.Along < 1.0) {
+                match = next;
             }
-            const double ex = a.X + t * dx - x;
-            const double ey = a.Y + t * dy - y;
-            if (ex * ex + ey * ey <= tolerance2) {
-                match = {v, t, double{a.Z} + t * (double{b.Z} - a.Z)};
-                return true;
-            }
+            return true;
         }
         return false;
+    }
+
+    // The point's match on the move arriving at vertex v, at or after `along` of it.
+    bool TryMove(std::uint32_t v, double along, double x, double y, Match& match, double& distance2) const {
+        const double tolerance2 = Tolerance_ * Tolerance_;
+        const SceneVertex& b = Source_[v];
+        if (!KindsAgree(Kind_, static_cast<SceneMoveKind>((b.LineAndKind >> 28) & 3U))) {
+            return false;
+        }
+        const bool point = (b.LineAndKind & kScenePolylineStartBit) != 0U || v == 0;
+        const SceneVertex& a = point ? b : Source_[v - 1];
+        const double dx = double{b.X} - a.X;
+        const double dy = double{b.Y} - a.Y;
+        const double length2 = dx * dx + dy * dy;
+        double t = 1.0;
+        if (length2 > tolerance2) {
+            t = ((x - a.X) * dx + (y - a.Y) * dy) / length2;
+            // A point that makes no headway along the move it was last matched on belongs to a
+            // later one: output steps are a micrometre apart at the least, and the end of a move
+            // may be written a hair from where its last step went.
+            if (along > 0.0 && (t - along) * std::sqrt(length2) < 0.05 * Tolerance_) {
+                return false;
+            }
+            t = std::clamp(t, along, 1.0);
+        } else if (along > 0.0) {
+            return false;  // a vertical run is matched vertex by vertex: this one is taken
+        }
+        const double ex = a.X + t * dx - x;
+        const double ey = a.Y + t * dy - y;
+        distance2 = ex * ex + ey * ey;
+        if (distance2 > tolerance2) {
+            return false;
+        }
+        match = {v, t, double{a.Z} + t * (double{b.Z} - a.Z)};
+        return true;
     }
 
     const std::vector<SceneVertex>& Source_;

@@ -83,6 +83,44 @@ TEST(SceneDeltaZ, IsOutputLessSourceOverPassesAndSkew) {
     }
 }
 
+// Real programs, skewed: every output point is found on its source, and the shift is all it sees.
+TEST(SceneDeltaZ, RealProgramsAreFollowedPointByPoint) {
+    ModelRegistry registry;
+    test::PrepareNamedModel(registry, "Scale & Shift", {{"Z Scale factor", 1.0L}, {"Z Shift", -1.0L}});
+    for (const char* name :
+         {"vcarve.ngc", "nx_fanuc_plate.nc", "pcb2gcode_milldrill_mm.ngc", "engrave.ngc"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> lines = ReadProgramFile(std::string(VELMORA_PROGRAMS_DIR) + "/" + name);
+        lines.insert(lines.begin(), LoadCommentLine(name));
+        const SegmentTable segments = ScanSegments(lines);
+        const std::vector<bool> ticks(segments.size(), true);
+        const ToolpathScene source = ToolpathSceneBuilder::Build(SceneProgramOf(lines, &segments, &ticks));
+        WarpEngine engine;
+        engine.Settings = RunSettings::FromFields(0.05F, 0.0F, 1.0F, 5.0F, false);
+        const WarpResult result = engine.Run(lines, segments, ticks, registry);
+        ASSERT_TRUE(result.Check.CanWarp());
+        const std::vector<std::string> outputLines = SplitLines(result.Output.Text);
+        ToolpathScene output = ToolpathSceneBuilder::Build(SceneProgramOf(outputLines));
+        SceneDeltaZ::Attach(output, source, segments, engine.Settings, registry);
+        ASSERT_GT(output.Vertices().size(), source.Vertices().size() / 2);
+        int lowered = 0;
+        for (std::uint32_t v = 0; v < output.Vertices().size(); ++v) {
+            const SceneVertex& vertex = output.Vertices()[v];
+            ASSERT_FALSE(std::isnan(vertex.DeltaZ))
+                << "output vertex " << v << " of line " << outputLines[output.LineOfVertex(v)];
+            // Written to four decimals, in floats.
+            const bool isLowered = std::fabs(vertex.DeltaZ + 1.0F) < 2e-4F;
+            EXPECT_TRUE(isLowered || std::fabs(vertex.DeltaZ) < 2e-4F)
+                << "output vertex " << v << ": " << vertex.DeltaZ;
+            if (isLowered) {
+                ++lowered;
+                EXPECT_LE(vertex.Z - vertex.DeltaZ, 1e-4F) << "warped above the threshold, vertex " << v;
+            }
+        }
+        EXPECT_GT(lowered, 0);
+    }
+}
+
 TEST(SceneDeltaZ, APointOffTheSourceStaysUnknown) {
     ModelRegistry registry;
     test::PrepareNamedModel(registry, "Scale & Shift", {{"Z Scale factor", 1.0L}, {"Z Shift", -1.0L}});
