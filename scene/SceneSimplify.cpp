@@ -1,5 +1,6 @@
 #include "scene/SceneSimplify.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace velmora {
@@ -24,39 +25,67 @@ double SquaredDistanceToChord(const SceneVertex& a, const SceneVertex& b, const 
     return ex * ex + ey * ey + ez * ez;
 }
 
+// Whether the chord from a to e keeps every vertex between them within the tolerance.
+bool ChordHolds(const std::vector<SceneVertex>& vertices, std::uint32_t a, std::uint32_t e, double limit) {
+    for (std::uint32_t k = a + 1; k < e; ++k) {
+        if (SquaredDistanceToChord(vertices[a], vertices[e], vertices[k]) > limit) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> SimplifiedStrips(const std::vector<SceneVertex>& vertices,
                                             const std::vector<std::uint32_t>& polylineStarts,
                                             float tolerance) {
     std::vector<std::uint32_t> indices;
-    indices.reserve(vertices.size() / 4 + 2 * polylineStarts.size() + 16);
+    indices.reserve(vertices.size() / 8 + 2 * polylineStarts.size() + 16);
     const double limit = double{tolerance} * double{tolerance};
     for (std::size_t p = 0; p < polylineStarts.size(); ++p) {
         const std::uint32_t first = polylineStarts[p];
-        const std::uint32_t end = p + 1 < polylineStarts.size() ? polylineStarts[p + 1]
-                                                                : static_cast<std::uint32_t>(vertices.size());
+        const std::uint32_t last =
+            (p + 1 < polylineStarts.size() ? polylineStarts[p + 1]
+                                           : static_cast<std::uint32_t>(vertices.size())) -
+            1;
         if (!indices.empty()) {
             indices.push_back(kSceneRestart);
         }
         indices.push_back(first);
         std::uint32_t anchor = first;
-        for (std::uint32_t j = first + 1; j < end; ++j) {
-            // Can the chord from the anchor reach j? The moves it stands for must share their kind
-            // and tick, and every vertex it passes over must lie within the tolerance.
-            bool reaches =
-                j - anchor <= static_cast<std::uint32_t>(kMaxSimplifyRun) &&
-                (vertices[j].LineAndKind & kGroupBits) == (vertices[anchor + 1].LineAndKind & kGroupBits);
-            for (std::uint32_t k = anchor + 1; reaches && k < j; ++k) {
-                reaches = SquaredDistanceToChord(vertices[anchor], vertices[j], vertices[k]) <= limit;
+        while (anchor < last) {
+            // The moves a chord stands for share their kind and tick.
+            const std::uint32_t group = vertices[anchor + 1].LineAndKind & kGroupBits;
+            std::uint32_t reach = anchor + 1;
+            const std::uint32_t most = std::min(last, anchor + static_cast<std::uint32_t>(kMaxSimplifyRun));
+            while (reach < most && (vertices[reach + 1].LineAndKind & kGroupBits) == group) {
+                ++reach;
             }
-            if (!reaches) {
-                anchor = j - 1;
-                indices.push_back(anchor);
+            // The longest chord that holds, found by doubling and then halving its length, so
+            // that a long run of vertices costs a few checks each rather than one per pair.
+            std::uint32_t holds = anchor + 1;
+            std::uint32_t fails = reach + 1;
+            for (std::uint32_t length = 2; anchor + length <= reach; length *= 2) {
+                if (!ChordHolds(vertices, anchor, anchor + length, limit)) {
+                    fails = anchor + length;
+                    break;
+                }
+                holds = anchor + length;
             }
-        }
-        if (end - 1 != anchor) {
-            indices.push_back(end - 1);
+            if (fails == reach + 1 && holds < reach && ChordHolds(vertices, anchor, reach, limit)) {
+                holds = reach;
+            }
+            while (fails - holds > 1) {
+                const std::uint32_t middle = holds + (fails - holds) / 2;
+                if (ChordHolds(vertices, anchor, middle, limit)) {
+                    holds = middle;
+                } else {
+                    fails = middle;
+                }
+            }
+            anchor = holds;
+            indices.push_back(anchor);
         }
     }
     return indices;

@@ -6,7 +6,7 @@
 // is dropped only when the chord between the kept vertices around it passes within the tolerance
 // of it, in 3D, so the drawn path never leaves the full path by more than the tolerance. Chords
 // never run across a change of move kind or of tick (so colours stay where they belong), nor
-// over more than kMaxSimplifyRun vertices (which bounds the cost at a few checks a vertex);
+// over more than kMaxSimplifyRun vertices;
 // every polyline's first and last vertex is kept. A polyline of one vertex is a strip of one.
 
 #include <cstdint>

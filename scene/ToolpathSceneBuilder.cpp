@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 
 #include "engine/ArcInterpolator.h"
@@ -12,8 +13,6 @@
 namespace velmora {
 namespace {
 
-// Often enough that a stop is answered within milliseconds, rarely enough to cost nothing.
-constexpr std::size_t kLinesBetweenProgress = 4096;
 // The axes a program sets are nearly always all set within its first lines: those are read first,
 // and the whole program only when they do not set all three.
 constexpr std::size_t kAxesPrefixLines = 4096;
@@ -53,46 +52,74 @@ ToolpathScene ToolpathSceneBuilder::Build(const SceneProgram& program, const Sce
         total += static_cast<std::size_t>(range.Last - range.First + 1);
     }
     builder.Scene_.Vertices_.reserve(total + total / 8 + 16);
-
     ProgramReader reader(builder.AxesSet(ranges, progress));
-    std::size_t read = 0;
-    bool going = true;
-    for (const LineRange& range : ranges) {
-        for (std::int32_t c = range.First; c <= range.Last && going; ++c) {
-            if (read % kLinesBetweenProgress == 0 && progress &&
-                progress(total > 0 ? static_cast<double>(read) / static_cast<double>(total) : 1.0)) {
-                builder.Scene_.Stopped_ = true;
-                going = false;
-                break;
+
+    // Parsing a line needs nothing of the lines before it, reading it does: a second thread parses
+    // the next batch of lines while this one reads the last, which takes the build near the
+    // reader's own speed.
+    std::size_t range = 0;
+    std::int32_t next = ranges.empty() ? 0 : ranges[0].First;
+    const auto fill = [&](ParsedBatch& batch) {
+        batch.Count = 0;
+        while (batch.Count < kSceneBatchLines && range < ranges.size()) {
+            if (next > ranges[range].Last) {
+                if (++range < ranges.size()) {
+                    next = ranges[range].First;
+                }
+                continue;
             }
-            ++read;
-            const auto index = static_cast<std::uint32_t>(c);
-            if (index > kSceneLineMask) {
-                builder.Scene_.Refusal_ =
-                    SceneRefusal{index, "the program has more lines than the toolpath view can show"};
-                going = false;
-                break;
-            }
-            const std::string_view text = builder.LineText(c);
-            ParseGCodeLine(text, builder.Line_);
-            const LineReading reading = reader.Read(builder.Line_);
-            if (reading.Kind == LineKind::Refused) {
-                builder.Scene_.Refusal_ =
-                    SceneRefusal{index, ProgramRefusal{c, std::string(text), reading.Problem}.Message()};
-                going = false;
-                break;
-            }
-            if (builder.Scene_.Units_ == LengthUnits::NotSet) {
-                builder.Scene_.Units_ = reader.State().Units;
-            }
-            builder.AddPath(reading, index, range.Ticked);
+            batch.Indices[batch.Count] = next;
+            batch.Ticked[batch.Count] = ranges[range].Ticked;
+            ParseGCodeLine(builder.LineText(next), batch.Lines[batch.Count]);
+            ++batch.Count;
+            ++next;
         }
-        if (!going) {
+    };
+    std::array<ParsedBatch, 2> batches;
+    std::future<void> parsing = std::async(std::launch::async, fill, std::ref(batches[0]));
+    std::size_t read = 0;
+    for (std::size_t k = 0;; ++k) {
+        parsing.get();
+        const ParsedBatch& batch = batches[k % 2];
+        if (batch.Count == 0) {
             break;
         }
+        if (progress && progress(total > 0 ? static_cast<double>(read) / static_cast<double>(total) : 1.0)) {
+            builder.Scene_.Stopped_ = true;
+            break;
+        }
+        parsing = std::async(std::launch::async, fill, std::ref(batches[(k + 1) % 2]));
+        if (!builder.ReadBatch(batch, reader)) {
+            parsing.get();
+            break;
+        }
+        read += batch.Count;
     }
     builder.Finish();
     return std::move(builder.Scene_);
+}
+
+bool ToolpathSceneBuilder::ReadBatch(const ParsedBatch& batch, ProgramReader& reader) {
+    for (std::size_t k = 0; k < batch.Count; ++k) {
+        const std::int32_t c = batch.Indices[k];
+        const auto index = static_cast<std::uint32_t>(c);
+        if (index > kSceneLineMask) {
+            Scene_.Refusal_ =
+                SceneRefusal{index, "the program has more lines than the toolpath view can show"};
+            return false;
+        }
+        const LineReading reading = reader.Read(batch.Lines[k]);
+        if (reading.Kind == LineKind::Refused) {
+            Scene_.Refusal_ =
+                SceneRefusal{index, ProgramRefusal{c, std::string(LineText(c)), reading.Problem}.Message()};
+            return false;
+        }
+        if (Scene_.Units_ == LengthUnits::NotSet) {
+            Scene_.Units_ = reader.State().Units;
+        }
+        AddPath(reading, index, batch.Ticked[k]);
+    }
+    return true;
 }
 
 ToolpathSceneBuilder::ToolpathSceneBuilder(const SceneProgram& program) : Program_(program) {}
@@ -290,9 +317,19 @@ void ToolpathSceneBuilder::AddVertex(double x, double y, double z, std::uint32_t
 
 void ToolpathSceneBuilder::Finish() {
     ToolpathScene& scene = Scene_;
-    scene.Vertices_.shrink_to_fit();
+    std::vector<SceneVertex>& vertices = scene.Vertices_;
+    // An output fits what was reserved; arcs may have made a source grow well past it.
+    if (vertices.capacity() - vertices.size() > vertices.size() / 4 + 4096) {
+        vertices.shrink_to_fit();
+    }
+    // The two lists are independent: the still one is made on a second thread.
+    std::future<std::vector<std::uint32_t>> still =
+        std::async(std::launch::async, SimplifiedStrips, std::cref(vertices),
+                   std::cref(scene.PolylineStarts_), SimplifyTolerance(SceneDetail::Still, scene.Units_));
+    scene.MovingIndices_ = SimplifiedStrips(vertices, scene.PolylineStarts_,
+                                            SimplifyTolerance(SceneDetail::Moving, scene.Units_));
     SceneBounds bounds;
-    for (const SceneVertex& vertex : scene.Vertices_) {
+    for (const SceneVertex& vertex : vertices) {
         if (!std::isfinite(vertex.X) || !std::isfinite(vertex.Y) || !std::isfinite(vertex.Z)) {
             continue;
         }
@@ -308,10 +345,9 @@ void ToolpathSceneBuilder::Finish() {
         bounds.MaxZ = std::max(bounds.MaxZ, vertex.Z);
     }
     scene.Bounds_ = bounds;
-    scene.StillIndices_ = SimplifiedStrips(scene.Vertices_, scene.PolylineStarts_,
-                                           SimplifyTolerance(SceneDetail::Still, scene.Units_));
-    scene.MovingIndices_ = SimplifiedStrips(scene.Vertices_, scene.PolylineStarts_,
-                                            SimplifyTolerance(SceneDetail::Moving, scene.Units_));
+    scene.StillIndices_ = still.get();
+    scene.StillIndices_.shrink_to_fit();
+    scene.MovingIndices_.shrink_to_fit();
 }
 
 }  // namespace velmora

@@ -21,7 +21,9 @@
 //
 // Nothing is refused for its size but a program of more than 2^28 lines, which ends where the
 // line index runs out, as a refusal. progress, when set, is asked every few thousand lines with
-// the fraction read; true stops the build, and the scene says it is partial.
+// the fraction read; true stops the build, and the scene says it is partial. Lines are parsed on a
+// second thread while the last ones are read: the line accessor is called from it, one call at a
+// time, and must not change the lines while the build runs.
 
 #include <array>
 #include <cstddef>
@@ -39,6 +41,8 @@
 namespace velmora {
 
 inline constexpr int kMaxArcSamples = 1000;
+// Lines are parsed and read in batches of this many; progress is asked between batches.
+inline constexpr std::size_t kSceneBatchLines = 4096;
 
 struct SceneProgram {
     std::size_t LineCount = 0;
@@ -69,7 +73,17 @@ class ToolpathSceneBuilder {
         bool Ticked = false;
     };
 
+    // Lines parsed ahead of their reading.
+    struct ParsedBatch {
+        std::vector<ParsedLine> Lines = std::vector<ParsedLine>(kSceneBatchLines);
+        std::vector<std::int32_t> Indices = std::vector<std::int32_t>(kSceneBatchLines);
+        std::vector<bool> Ticked = std::vector<bool>(kSceneBatchLines);
+        std::size_t Count = 0;
+    };
+
     explicit ToolpathSceneBuilder(const SceneProgram& program);
+    // Reads a batch of parsed lines; false when the scene ends in it.
+    bool ReadBatch(const ParsedBatch& batch, ProgramReader& reader);
     std::vector<LineRange> LinesToRead() const;
     std::array<bool, 3> AxesSet(const std::vector<LineRange>& ranges,
                                 const SceneBuildProgress& progress) const;
@@ -86,7 +100,6 @@ class ToolpathSceneBuilder {
 
     const SceneProgram& Program_;
     ToolpathScene Scene_;
-    ParsedLine Line_;
     bool PenDown_ = false;  // the last vertex is where the tool stands, in the current coordinates
 };
 
