@@ -153,6 +153,8 @@ class MainWindow : public QMainWindow {
     void StartOutputScene();
     void SceneBuilt(int index, std::shared_ptr<velmora::ToolpathScene> scene, bool failed);
     void HighlightFromText(bool output);
+    // The model's surface at the threshold over the program's extent, into the panel.
+    void UpdateSurface();
 
     std::unique_ptr<UserPrompts> Prompts_;
     std::vector<std::string> Arguments_;

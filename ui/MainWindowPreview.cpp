@@ -6,10 +6,15 @@
 // date, and brings them up to date when it is shown. The source scene is rebuilt, a moment after
 // the last change (a load, an edit, a tick), from a copy of the source lines, so the user may go on
 // editing meanwhile; a rebuild asked for during a build stops that build and starts again. The
-// output scene follows each run's output, which never changes once shown.
+// output scene follows each run's output, which never changes once shown; its change in Z comes
+// from walking it along the source as the run read it (the run's segments, ticks, settings and a
+// copy of the model). The surface is the current model's at the threshold over the source's X-Y
+// extent, drawn again at each edit of the model or the threshold, before any run.
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,7 +26,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/RunSettings.h"
 #include "gcode/SegmentScan.h"
+#include "scene/SceneDeltaZ.h"
+#include "scene/SurfaceMesh.h"
 #include "scene/ToolpathSceneBuilder.h"
 #include "ui/BackgroundTask.h"
 #include "ui/FloatSpin.h"
@@ -100,8 +108,11 @@ void MainWindow::BuildPreview() {
             if (Preview_->Jobs[1].Stale) {
                 StartOutputScene();
             }
+            UpdateSurface();
         }
     });
+    connect(WarpPanel_, &WarpPanel::ModelChanged, this, [this] { UpdateSurface(); });
+    connect(ThresholdField_, &QLineEdit::textChanged, this, [this] { UpdateSurface(); });
     connect(SourceView_, &ProgramTextView::CaretMoved, this, [this] { HighlightFromText(false); });
     connect(OutputView_, &ProgramTextView::CaretMoved, this, [this] { HighlightFromText(true); });
     connect(preview.Panel, &ToolpathPreview::LinePicked, this, [this](SceneRole role, quint32 line) {
@@ -167,19 +178,49 @@ void MainWindow::StartOutputScene() {
         Preview_->Panel->SetScene(SceneRole::Output, nullptr);
         return;
     }
+    // The run's inputs, as they are while its output is shown: the commands that change them were
+    // off during the run.
+    auto lines = std::make_shared<const std::vector<std::string>>(SourceView_->Lines());
+    auto models = std::make_shared<const velmora::ModelRegistry>(Models_);
+    const velmora::RunSettings settings = velmora::RunSettings::FromFields(
+        AccuracyField_->Value(), ThresholdField_->Value(), PassesField_->Value(), SkewField_->Value(),
+        VerboseCheck_->isChecked());
     auto scene = std::make_shared<velmora::ToolpathScene>();
     Preview_->Panel->SetBuilding(SceneRole::Output, true);
     job.Task->Start(
-        [output, scene](TaskProgress& progress) {
-            *scene = velmora::ToolpathSceneBuilder::Build(velmora::SceneProgramOf(*output),
-                                                          [&progress](double fraction) {
-                                                              progress.Report(fraction, {});
-                                                              return progress.StopRequested();
-                                                          });
+        [output, lines, models, settings, segments = Segments_, ticks = SegmentTicks(),
+         scene](TaskProgress& progress) {
+            const auto report = [&progress](double fraction) {
+                progress.Report(fraction, {});
+                return progress.StopRequested();
+            };
+            *scene = velmora::ToolpathSceneBuilder::Build(velmora::SceneProgramOf(*output), report);
+            if (progress.StopRequested()) {
+                return;
+            }
+            const velmora::ToolpathScene source = velmora::ToolpathSceneBuilder::Build(
+                velmora::SceneProgramOf(*lines, &segments, &ticks), report);
+            velmora::SceneDeltaZ::Attach(*scene, source, segments, settings, *models);
         },
         [this, scene](const std::optional<std::string>& failure) {
             SceneBuilt(1, scene, failure.has_value());
         });
+}
+
+void MainWindow::UpdateSurface() {
+    if (!Preview_->Dock->isVisible()) {
+        return;
+    }
+    const auto& source = Preview_->Panel->Scene(SceneRole::Source);
+    const auto& output = Preview_->Panel->Scene(SceneRole::Output);
+    const velmora::ToolpathScene* extent =
+        source != nullptr && !source->Bounds().Empty ? source.get() : output.get();
+    if (extent == nullptr || extent->Bounds().Empty) {
+        Preview_->Panel->SetSurface(nullptr);
+        return;
+    }
+    Preview_->Panel->SetSurface(std::make_shared<const velmora::SurfaceMesh>(
+        velmora::BuildSurfaceMesh(Models_, extent->Bounds(), ThresholdField_->Value())));
 }
 
 void MainWindow::SceneBuilt(int index, std::shared_ptr<velmora::ToolpathScene> scene, bool failed) {
@@ -200,6 +241,7 @@ void MainWindow::SceneBuilt(int index, std::shared_ptr<velmora::ToolpathScene> s
         return;
     }
     Preview_->Panel->SetScene(role, std::move(scene));
+    UpdateSurface();
     // The text changed again while this scene was built: it is shown, but not as the latest.
     if (index == 0 && Preview_->SourceDelay->isActive()) {
         Preview_->Panel->SetBuilding(role, true);

@@ -9,10 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "scene/SurfaceMesh.h"
 #include "scene/ToolpathScene.h"
 #include "tests/ui/ToolpathTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/preview/ToolpathColours.h"
+#include "ui/preview/ScenePainter.h"
 #include "ui/preview/ToolpathPreview.h"
 
 namespace {
@@ -21,7 +22,7 @@ const std::vector<std::string> kThreeLines = {"(three moves) G0 X0 Y0 Z1", "G0 X
 
 // The share of a picture's pixels that are not the background.
 double DrawnShare(const QImage& image, const QRect& area) {
-    const QColor background = toolpathcolours::ToColor(toolpathcolours::kBackground);
+    const QColor background = velmora::ScenePainter::BackgroundColour();
     int drawn = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
@@ -76,6 +77,41 @@ TEST(ToolpathFallback, TheCaretInTheSourceHighlightsItsLines) {
     QTest::keyClick(window.Source(), Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(panel.Highlight(), (SceneLines{SceneRole::Source, 0, 0}));
     SaveScreenshot(*window.Main, QStringLiteral("toolpath-window-fallback"));
+}
+
+TEST(ToolpathFallback, TheSurfaceFollowsTheModelAndTheThresholdBeforeAnyRun) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("three.ngc"));
+    WriteBytes(file, WithCrLf(kThreeLines));
+    const TestWindow window;
+    window.Main->show();
+    window.Find<QAction>("ToolpathViewCtl")->trigger();
+    window.Load(file);
+    ToolpathPreview& panel = *window.Main->Preview();
+    QElapsedTimer clock;
+    clock.start();
+    while ((panel.Building() || panel.Scene(SceneRole::Source) == nullptr) && clock.elapsed() < 20000) {
+        QTest::qWait(20);
+    }
+    const auto first = panel.Surface();
+    ASSERT_NE(first, nullptr);
+    // Over the program's X-Y extent.
+    EXPECT_EQ(first->MinX, 0.0F);
+    EXPECT_EQ(first->MaxX, 10.0F);
+    EXPECT_EQ(first->MinY, 0.0F);
+    EXPECT_EQ(first->MaxY, 10.0F);
+
+    const auto changedFrom = [](const velmora::SurfaceMesh& before, const velmora::SurfaceMesh& after) {
+        return before.Z != after.Z;
+    };
+    window.TypeIntoField("WarpThresholdCtl", QStringLiteral("-2"));
+    const auto lowered = panel.Surface();
+    ASSERT_NE(lowered, nullptr);
+    EXPECT_TRUE(changedFrom(*first, *lowered)) << "the threshold";
+    window.TypeIntoField("Param3Ctl", QStringLiteral("7.25"));
+    ASSERT_NE(panel.Surface(), nullptr);
+    EXPECT_TRUE(changedFrom(*lowered, *panel.Surface())) << "a parameter of the model";
+    EXPECT_EQ(window.Output()->Packed(), nullptr) << "no run was needed";
 }
 
 }  // namespace

@@ -152,6 +152,12 @@ void ToolpathGLView::SetScene(SceneRole role, std::shared_ptr<const velmora::Too
     const auto index = static_cast<std::size_t>(role);
     Scenes_[index] = std::move(scene);
     Pending_[index] = true;
+    // A scene that ticks nothing (an output whose source is not known) is not dimmed as unticked.
+    HasTicks_[index] = Scenes_[index] != nullptr &&
+                       std::any_of(Scenes_[index]->Vertices().begin(), Scenes_[index]->Vertices().end(),
+                                   [](const velmora::SceneVertex& vertex) {
+                                       return (vertex.LineAndKind & velmora::kSceneTickedBit) != 0;
+                                   });
     if (Highlight_ && Highlight_->Role == role) {
         Highlight_.reset();
     }
@@ -301,7 +307,7 @@ void ToolpathGLView::DrawScenes(bool picking, SceneDetail detail) {
         } else {
             const bool dimmed = both && role == SceneRole::Source;
             program.setUniformValue(uniforms.Mix, dimmed ? toolpathcolours::kDimmedSourceMix : 0.0F);
-            program.setUniformValue(uniforms.Ticks, role == SceneRole::Source ? 1 : 0);
+            program.setUniformValue(uniforms.Ticks, HasTicks_[static_cast<std::size_t>(role)] ? 1 : 0);
         }
         Gl_->glLineWidth(1.0F);
         buffers.Draw(*Gl_, detail);

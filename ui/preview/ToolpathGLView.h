@@ -99,6 +99,7 @@ class ToolpathGLView : public QOpenGLWidget, public ToolpathDisplay {
     std::array<SceneBuffers, 2> Buffers_;
     std::array<std::shared_ptr<const velmora::ToolpathScene>, 2> Scenes_;
     std::array<bool, 2> Pending_{false, false};
+    std::array<bool, 2> HasTicks_{false, false};
     SurfaceBuffers Surface_;
     std::shared_ptr<const velmora::SurfaceMesh> SurfaceMesh_;
     bool SurfacePending_ = false;

@@ -1,13 +1,19 @@
-// ToolpathPaintedView: a top view painted with QPainter.
+// ToolpathPaintedView: the scenes drawn with ScenePainter, and picks by the nearest drawn vertex.
 
 #include "ui/preview/ToolpathPaintedView.h"
 
+#include <QMouseEvent>
 #include <QPainter>
-#include <QPolygonF>
-#include <algorithm>
 
 #include "scene/ToolpathScene.h"
-#include "ui/preview/ToolpathColours.h"
+#include "ui/preview/ScenePainter.h"
+
+namespace {
+
+// A click picks a move whose vertex lies this close, in pixels.
+constexpr double kPickRadius = 6.0;
+
+}  // namespace
 
 ToolpathPaintedView::ToolpathPaintedView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ToolpathPaintedView"));
@@ -41,7 +47,8 @@ void ToolpathPaintedView::SetHighlight(std::optional<SceneLines> lines) {
     update();
 }
 
-void ToolpathPaintedView::ShowPreset(CameraPreset) {
+void ToolpathPaintedView::ShowPreset(CameraPreset preset) {
+    Iso_ = preset != CameraPreset::Top;
     update();
 }
 
@@ -49,41 +56,43 @@ void ToolpathPaintedView::FitView() {
     update();
 }
 
-void ToolpathPaintedView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), toolpathcolours::ToColor(toolpathcolours::kBackground));
-    velmora::SceneBounds box;
-    for (const auto& scene : Scenes_) {
-        if (scene == nullptr || scene->Bounds().Empty) {
-            continue;
-        }
-        const velmora::SceneBounds& bounds = scene->Bounds();
-        box.MinX = box.Empty ? bounds.MinX : std::min(box.MinX, bounds.MinX);
-        box.MinY = box.Empty ? bounds.MinY : std::min(box.MinY, bounds.MinY);
-        box.MaxX = box.Empty ? bounds.MaxX : std::max(box.MaxX, bounds.MaxX);
-        box.MaxY = box.Empty ? bounds.MaxY : std::max(box.MaxY, bounds.MaxY);
-        box.Empty = false;
+velmora::ScenePicture ToolpathPaintedView::Picture() const {
+    velmora::ScenePicture picture;
+    picture.Source = Options_.ShowSource ? Scenes_[0].get() : nullptr;
+    picture.Output = Options_.ShowOutput ? Scenes_[1].get() : nullptr;
+    picture.Surface = Options_.ShowSurface ? Surface_.get() : nullptr;
+    picture.View = Iso_ ? velmora::SceneViewKind::Iso : velmora::SceneViewKind::Top;
+    picture.Colouring = Options_.Colours == ToolpathColourMode::ByDeltaZ ? velmora::SceneColouring::ByDeltaZ
+                                                                         : velmora::SceneColouring::ByZ;
+    // The painter highlights in the output where it is shown, else in the source.
+    const SceneRole highlighted = picture.Output != nullptr ? SceneRole::Output : SceneRole::Source;
+    if (Highlight_ && Highlight_->Role == highlighted) {
+        picture.HighlightLine = Highlight_->First;
     }
-    if (box.Empty) {
+    return picture;
+}
+
+void ToolpathPaintedView::paintEvent(QPaintEvent*) {
+    const velmora::ScenePicture picture = Picture();
+    QPainter painter(this);
+    painter.fillRect(rect(), velmora::ScenePainter::BackgroundColour());
+    velmora::ScenePainter(picture).Paint(painter, rect());
+}
+
+void ToolpathPaintedView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !LinePicked) {
         return;
     }
-    const double scale = 0.9 * std::min(width() / std::max(1e-6, double(box.MaxX - box.MinX)),
-                                        height() / std::max(1e-6, double(box.MaxY - box.MinY)));
-    const QPointF centre((box.MinX + box.MaxX) / 2.0, (box.MinY + box.MaxY) / 2.0);
-    const auto map = [&](const velmora::SceneVertex& vertex) {
-        return QPointF(width() / 2.0 + (vertex.X - centre.x()) * scale,
-                       height() / 2.0 - (vertex.Y - centre.y()) * scale);
-    };
-    painter.setPen(toolpathcolours::ToColor(toolpathcolours::kCut));
-    for (const auto& scene : Scenes_) {
+    const velmora::ScenePicture picture = Picture();
+    const velmora::ScenePainter painter(picture);
+    for (const SceneRole role : {SceneRole::Output, SceneRole::Source}) {
+        const velmora::ToolpathScene* scene = role == SceneRole::Output ? picture.Output : picture.Source;
         if (scene == nullptr) {
             continue;
         }
-        const auto& vertices = scene->Vertices();
-        for (std::size_t i = 1; i < vertices.size(); ++i) {
-            if ((vertices[i].LineAndKind & velmora::kScenePolylineStartBit) == 0) {
-                painter.drawLine(map(vertices[i - 1]), map(vertices[i]));
-            }
+        if (const auto vertex = painter.VertexAt(*scene, event->position(), rect(), kPickRadius)) {
+            LinePicked(SceneHit{role, *vertex, scene->LineOfVertex(*vertex)});
+            return;
         }
     }
 }

@@ -39,6 +39,7 @@ class ToolpathPreview : public QWidget {
     // While true the status line says that scene is being built.
     void SetBuilding(SceneRole role, bool building);
     void SetSurface(std::shared_ptr<const velmora::SurfaceMesh> surface);
+    std::shared_ptr<const velmora::SurfaceMesh> Surface() const { return Surface_; }
     void SetHighlight(std::optional<SceneLines> lines);
     std::optional<SceneLines> Highlight() const { return Highlight_; }
     // True while a scene is being built.
