@@ -1,16 +1,20 @@
 #pragma once
 // SceneBuffers: one toolpath scene on the GPU. The vertices go up once, when the scene is set,
-// with the two simplified index lists; drawing any level of detail, a highlight or the pick ids
-// afterwards uploads nothing.
+// with a compact copy of the vertices each simplified list keeps; drawing any level of detail, a
+// highlight or the pick ids afterwards uploads nothing.
 //
-// Full detail draws each polyline as one line strip (glMultiDrawArrays over the polyline starts);
-// the simplified lists are line strips split by the restart index. A highlight draws the vertex
-// range of some lines again as strips, never across a polyline's start. Every call needs the
-// view's context current; Release() before the context goes.
+// Every level is drawn as line strips with glMultiDrawArrays: full detail one strip a polyline of
+// the scene's vertices, a simplified list one strip for each run between its restart indices, over
+// its own copy of the vertices it keeps (software renderers draw arrays many times faster than
+// scattered indices). A drawn index of a level names a scene vertex through Origin(). A highlight
+// draws the vertex range of some lines again as strips, never across a polyline's start. Every
+// call needs the view's context current; Release() before the context goes.
 
 #include <QOpenGLFunctions_3_3_Core>
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "scene/ToolpathScene.h"
@@ -31,16 +35,28 @@ class SceneBuffers {
     // each (unless that vertex starts a polyline), and their vertices as points.
     void DrawRange(QOpenGLFunctions_3_3_Core& gl, std::uint32_t first, std::uint32_t last) const;
 
+    // The scene vertex that a level's drawn index stands for, and the one drawn before it in the
+    // same strip (none at a strip's start). Null where the index is not drawn at that level.
+    std::optional<std::uint32_t> Origin(velmora::SceneDetail detail, std::uint32_t drawn) const;
+    std::optional<std::uint32_t> OriginBefore(velmora::SceneDetail detail, std::uint32_t drawn) const;
+
     // Buffer uploads since the view started, over every SceneBuffers (the tests count them).
     static int UploadCount() { return UploadCount_; }
 
   private:
+    struct Level {
+        unsigned Vao = 0;
+        unsigned Buffer = 0;
+        std::vector<int> StripFirsts;
+        std::vector<int> StripCounts;
+        std::vector<std::uint32_t> Origins;  // the scene vertex of each drawn index; empty: itself
+        std::size_t Drawn = 0;
+    };
+    static std::size_t LevelIndex(velmora::SceneDetail detail) { return static_cast<std::size_t>(detail); }
+    void UploadLevel(QOpenGLFunctions_3_3_Core& gl, Level& level, const velmora::SceneVertex* vertices,
+                     std::size_t count);
+
     std::shared_ptr<const velmora::ToolpathScene> Scene_;
-    unsigned Vao_ = 0;
-    unsigned Vertices_ = 0;
-    unsigned StillIndices_ = 0;
-    unsigned MovingIndices_ = 0;
-    std::vector<int> StripFirsts_;
-    std::vector<int> StripCounts_;
+    std::array<Level, 3> Levels_;  // Full, Still, Moving
     static int UploadCount_;
 };

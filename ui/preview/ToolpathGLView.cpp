@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "scene/ToolpathScene.h"
@@ -89,6 +90,7 @@ void ToolpathGLView::ReleaseGl() {
         AxesVao_ = 0;
     }
     PickTarget_.reset();
+    MovingTarget_.reset();
 }
 
 void ToolpathGLView::Fail(const QString& reason) {
@@ -311,8 +313,10 @@ void ToolpathGLView::DrawScenes(bool picking, SceneDetail detail) {
         }
         Gl_->glLineWidth(1.0F);
         buffers.Draw(*Gl_, detail);
-        // Cuts a little wider than the rapids, where the extra pass is cheap enough.
-        if (!picking && LineWidthMax_ >= 2.0F && buffers.DrawnVertices(detail) <= kWidePassVertices) {
+        // Cuts a little wider than the rapids, where the extra pass is cheap enough: never while
+        // the view moves, when software renderers spend a frame's time filling pixels.
+        if (!picking && !Moving_ && LineWidthMax_ >= 2.0F &&
+            buffers.DrawnVertices(detail) <= kWidePassVertices) {
             Gl_->glLineWidth(2.0F);
             program.setUniformValue(uniforms.SkipRapids, 1);
             buffers.Draw(*Gl_, detail);
@@ -390,9 +394,36 @@ void ToolpathGLView::paintGL() {
         return;
     }
     UploadPending();
+    const qreal ratio = devicePixelRatioF();
+    const QSize size(static_cast<int>(std::lround(width() * ratio)),
+                     static_cast<int>(std::lround(height() * ratio)));
+    // While the view moves it is drawn at half the resolution and scaled up: a software renderer
+    // spends most of a frame filling the pixels of the lines, and a moving picture needs no more.
+    const QSize reduced(std::max(1, size.width() / 2), std::max(1, size.height() / 2));
+    if (Moving_) {
+        if (MovingTarget_ == nullptr || MovingTarget_->size() != reduced) {
+            MovingTarget_ =
+                std::make_unique<QOpenGLFramebufferObject>(reduced, QOpenGLFramebufferObject::Depth);
+        }
+        MovingTarget_->bind();
+        Gl_->glViewport(0, 0, reduced.width(), reduced.height());
+    } else {
+        Gl_->glViewport(0, 0, size.width(), size.height());
+    }
+    DrawPicture(Moving_ ? SceneDetail::Moving : StillDetail());
+    if (Moving_) {
+        Gl_->glBindFramebuffer(GL_READ_FRAMEBUFFER, MovingTarget_->handle());
+        Gl_->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
+        Gl_->glBlitFramebuffer(0, 0, reduced.width(), reduced.height(), 0, 0, size.width(), size.height(),
+                               GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        Gl_->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+        Gl_->glViewport(0, 0, size.width(), size.height());
+    }
+    PaintOverlay();
+}
+
+void ToolpathGLView::DrawPicture(SceneDetail detail) {
     const QVector3D& background = toolpathcolours::kBackground;
-    Gl_->glViewport(0, 0, static_cast<GLsizei>(std::lround(width() * devicePixelRatioF())),
-                    static_cast<GLsizei>(std::lround(height() * devicePixelRatioF())));
     Gl_->glClearColor(background.x(), background.y(), background.z(), 1.0F);
     Gl_->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Gl_->glDisable(GL_BLEND);
@@ -400,7 +431,6 @@ void ToolpathGLView::paintGL() {
     Gl_->glDisable(GL_CULL_FACE);
     Gl_->glEnable(GL_DEPTH_TEST);
     Gl_->glDepthFunc(GL_LEQUAL);
-    const SceneDetail detail = Moving_ ? SceneDetail::Moving : StillDetail();
     DrawScenes(false, detail);
     DrawAxes();
     if (Options_.ShowSurface) {
@@ -416,7 +446,6 @@ void ToolpathGLView::paintGL() {
         Gl_->glDisable(GL_BLEND);
     }
     DrawHighlight();
-    PaintOverlay();
 }
 
 void ToolpathGLView::PaintOverlay() {
@@ -460,8 +489,10 @@ std::optional<SceneHit> ToolpathGLView::PickAt(const QPoint& pixel) {
     Gl_->glDisable(GL_DITHER);
     Gl_->glEnable(GL_DEPTH_TEST);
     Gl_->glDepthFunc(GL_LEQUAL);
-    // Every move as it is, whatever the drawing's level of detail: a pick names the true line.
-    DrawScenes(true, SceneDetail::Full);
+    // Up to a few million vertices every move is drawn as it is; beyond, the 2-micrometre list,
+    // and the move is found among those its chord stands for (RefinePick).
+    const SceneDetail detail = PickDetail();
+    DrawScenes(true, detail);
     std::array<std::uint32_t, side * side> ids{};
     Gl_->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     Gl_->glReadPixels(x - kPickRadius, y - kPickRadius, side, side, GL_RGBA, GL_UNSIGNED_BYTE, ids.data());
@@ -470,6 +501,7 @@ std::optional<SceneHit> ToolpathGLView::PickAt(const QPoint& pixel) {
     doneCurrent();
 
     std::optional<SceneHit> hit;
+    std::uint32_t hitDrawn = 0;
     int nearest = side * side;
     for (int row = 0; row < side; ++row) {
         for (int column = 0; column < side; ++column) {
@@ -486,16 +518,65 @@ std::optional<SceneHit> ToolpathGLView::PickAt(const QPoint& pixel) {
                 continue;
             }
             const SceneRole role = (value & 0x80000000U) != 0 ? SceneRole::Output : SceneRole::Source;
-            const std::uint32_t vertex = (value & 0x7FFFFFFFU) - 1;
-            const velmora::ToolpathScene* scene = ShownScene(role);
-            if (scene == nullptr || vertex >= scene->Vertices().size()) {
+            const std::uint32_t drawn = (value & 0x7FFFFFFFU) - 1;
+            const std::optional<std::uint32_t> vertex =
+                Buffers_[static_cast<std::size_t>(role)].Origin(detail, drawn);
+            if (ShownScene(role) == nullptr || !vertex) {
                 continue;
             }
             nearest = distance;
-            hit = SceneHit{role, vertex, scene->LineOfVertex(vertex)};
+            hit = SceneHit{role, *vertex, 0};
+            hitDrawn = drawn;
         }
     }
+    if (hit) {
+        const SceneBuffers& buffers = Buffers_[static_cast<std::size_t>(hit->Role)];
+        if (const std::optional<std::uint32_t> before = buffers.OriginBefore(detail, hitDrawn)) {
+            hit->Vertex = RefinePick(*buffers.Scene(), *before, hit->Vertex, pixel);
+        }
+        hit->Line = buffers.Scene()->LineOfVertex(hit->Vertex);
+    }
     return hit;
+}
+
+SceneDetail ToolpathGLView::PickDetail() const {
+    std::size_t drawn = 0;
+    for (const SceneRole role : {SceneRole::Source, SceneRole::Output}) {
+        if (ShownScene(role) != nullptr) {
+            drawn += ShownScene(role)->Vertices().size();
+        }
+    }
+    return drawn > kFullPickVertices ? SceneDetail::Still : SceneDetail::Full;
+}
+
+std::uint32_t ToolpathGLView::RefinePick(const velmora::ToolpathScene& scene, std::uint32_t before,
+                                         std::uint32_t vertex, const QPoint& pixel) const {
+    // The moves between two kept vertices lie within 2 micrometres of their chord: the one nearest
+    // the cursor on screen is the one clicked.
+    const std::vector<velmora::SceneVertex>& vertices = scene.Vertices();
+    const auto at = [&](std::uint32_t index) {
+        const velmora::SceneVertex& v = vertices[index];
+        return Camera_.Project(QVector3D(v.X, v.Y, v.Z));
+    };
+    const QPointF cursor(pixel);
+    std::uint32_t best = vertex;
+    double bestDistance = std::numeric_limits<double>::max();
+    QPointF end = at(before);
+    for (std::uint32_t index = before + 1; index <= vertex && index < vertices.size(); ++index) {
+        const QPointF start = end;
+        end = at(index);
+        const QPointF along = end - start;
+        const double length = QPointF::dotProduct(along, along);
+        const double t =
+            length > 0.0 ? std::clamp(QPointF::dotProduct(cursor - start, along) / length, 0.0, 1.0) : 1.0;
+        const QPointF nearest = start + t * along;
+        const double distance = QPointF::dotProduct(cursor - nearest, cursor - nearest);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = index;
+        }
+    }
+    return best;
 }
 
 void ToolpathGLView::AfterMove() {

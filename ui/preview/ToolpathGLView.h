@@ -3,7 +3,8 @@
 //
 // Each scene goes to the GPU once, when it is set; a colour mode, a highlight, the level of detail
 // and picking use what is there (SceneBuffers). The view repaints only when something changes
-// (update()), never on a timer: while the mouse drags or the wheel turns it draws the Moving list,
+// (update()), never on a timer: while the mouse drags or the wheel turns it draws the Moving list
+// at half the resolution,
 // and once the mouse has rested (a single shot of kStillDelayMs) the still drawing, which is full
 // detail up to kFullDetailVertices drawn vertices and the 2-micrometre list beyond that
 // (DetailNote() says so).
@@ -14,8 +15,10 @@
 // 1 or F front, 3 or R right, 0 or I iso, Home or A fit.
 //
 // Picking renders the vertex ids of what is shown into an offscreen framebuffer, clipped to a few
-// pixels around the cursor, and reads them back. Where the context is not OpenGL 3.3 core or the
-// shaders do not build, the view draws nothing and calls Failed once, from the event loop.
+// pixels around the cursor, and reads them back; above kFullPickVertices it renders the
+// 2-micrometre list and finds the move among those the picked chord stands for. Where the context is not
+// OpenGL 3.3 core or the shaders do not build, the view draws nothing and calls Failed once, from the event
+// loop.
 
 #include <QOpenGLWidget>
 #include <array>
@@ -40,6 +43,8 @@ class ToolpathGLView : public QOpenGLWidget, public ToolpathDisplay {
     static constexpr std::size_t kFullDetailVertices = 12'000'000;
     // The wide pass that draws cuts over thin rapids is left out above this many drawn vertices.
     static constexpr std::size_t kWidePassVertices = 3'000'000;
+    // Picks render every vertex up to this many shown, and the 2-micrometre list beyond.
+    static constexpr std::size_t kFullPickVertices = 2'000'000;
 
     explicit ToolpathGLView(QWidget* parent = nullptr);
     ~ToolpathGLView() override;
@@ -80,11 +85,17 @@ class ToolpathGLView : public QOpenGLWidget, public ToolpathDisplay {
     void Fail(const QString& reason);
     void UploadPending();
     void ReleaseGl();
+    // Everything but the overlay, into the framebuffer and viewport set.
+    void DrawPicture(velmora::SceneDetail detail);
     void DrawScenes(bool picking, velmora::SceneDetail detail);
     void DrawHighlight();
     void DrawAxes();
     void PaintOverlay();
     velmora::SceneDetail StillDetail() const;
+    velmora::SceneDetail PickDetail() const;
+    // The vertex in (before, vertex] whose move passes nearest the pixel.
+    std::uint32_t RefinePick(const velmora::ToolpathScene& scene, std::uint32_t before, std::uint32_t vertex,
+                             const QPoint& pixel) const;
     // The low and high ends of the colour ramp for the current mode.
     std::pair<float, float> ColourRange() const;
     bool Shown(SceneRole role) const;
@@ -107,6 +118,7 @@ class ToolpathGLView : public QOpenGLWidget, public ToolpathDisplay {
     unsigned AxesBuffer_ = 0;
     float LineWidthMax_ = 1.0F;
     std::unique_ptr<QOpenGLFramebufferObject> PickTarget_;
+    std::unique_ptr<QOpenGLFramebufferObject> MovingTarget_;  // half resolution, while moving
 
     ToolpathCamera Camera_;
     bool Fitted_ = false;
