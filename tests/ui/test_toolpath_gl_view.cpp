@@ -112,4 +112,38 @@ TEST_F(ToolpathGLViewTest, PresetsAndFitFrameTheProgram) {
     }
 }
 
+// A hundred short cuts along one line, which the 2-micrometre list keeps as one chord: a pick over
+// that list finds the very move under the cursor among them, as a pick over every move does.
+TEST(ToolpathGLViewPick, FindsTheMoveAmongThoseASimplifiedChordStandsFor) {
+    VELMORA_REQUIRE_OPENGL();
+    std::vector<std::string> lines = {"(a hundred steps) G0 X0 Y0 Z0"};
+    for (int step = 1; step <= 100; ++step) {
+        lines.push_back("G1 X" + std::to_string(step / 10) + "." + std::to_string(step % 10) + " F100");
+    }
+    lines.push_back("G1 Y5");
+    const auto scene = TickedSourceScene(lines);
+    ASSERT_LT(scene->Indices(velmora::SceneDetail::Still).size(), 10U) << "the steps are one chord";
+    ToolpathGLView view;
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.SetScene(SceneRole::Source, scene);
+    view.ShowPreset(CameraPreset::Top);
+    view.grabFramebuffer();
+    struct Case {
+        float X;
+        std::uint32_t Line;  // the step that arrives just past X
+    };
+    for (const std::size_t limit : {std::size_t{0}, ToolpathGLView::kFullPickVertices}) {
+        view.SetFullPickLimit(limit);
+        for (const Case& at : {Case{0.05F, 1}, Case{5.05F, 51}, Case{9.95F, 100}}) {
+            const std::optional<SceneHit> hit =
+                view.PickAt(view.Camera().Project(QVector3D(at.X, 0, 0)).toPoint());
+            ASSERT_TRUE(hit.has_value()) << at.X;
+            EXPECT_EQ(hit->Line, at.Line)
+                << "at X " << at.X << ", picking over " << (limit == 0 ? "the list" : "every move");
+        }
+    }
+}
+
 }  // namespace

@@ -546,7 +546,7 @@ SceneDetail ToolpathGLView::PickDetail() const {
             drawn += ShownScene(role)->Vertices().size();
         }
     }
-    return drawn > kFullPickVertices ? SceneDetail::Still : SceneDetail::Full;
+    return drawn > FullPickLimit_ ? SceneDetail::Still : SceneDetail::Full;
 }
 
 std::uint32_t ToolpathGLView::RefinePick(const velmora::ToolpathScene& scene, std::uint32_t before,

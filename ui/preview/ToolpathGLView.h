@@ -64,6 +64,8 @@ class ToolpathGLView : public QOpenGLWidget, public ToolpathDisplay {
     std::optional<SceneHit> PickAt(const QPoint& pixel);
     // True once initializeGL found a usable context.
     bool ContextUsable() const { return Usable_; }
+    // How many shown vertices picks render one by one (kFullPickVertices unless set).
+    void SetFullPickLimit(std::size_t vertices) { FullPickLimit_ = vertices; }
     // While true the view draws the Moving list (the mouse sets it; benchmarks too).
     void SetMoving(bool moving);
     ToolpathCamera& Camera() { return Camera_; }
@@ -125,6 +127,7 @@ class ToolpathGLView : public QOpenGLWidget, public ToolpathDisplay {
     ToolpathViewOptions Options_;
     std::optional<SceneLines> Highlight_;
     bool Moving_ = false;
+    std::size_t FullPickLimit_ = kFullPickVertices;
     QTimer* StillTimer_ = nullptr;
     QTimer* HoverTimer_ = nullptr;
     QPoint PressPosition_;
