@@ -15,8 +15,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "gcode/ModalState.h"
 
 namespace velmora {
 
@@ -52,6 +56,13 @@ struct SceneBounds {
     bool Empty = true;
 };
 
+// The line where the reading stopped because the program cannot be followed past it: the scene
+// holds the moves before it, and nothing after.
+struct SceneRefusal {
+    std::uint32_t Line = 0;
+    std::string Message;  // "line <n> (<text>): <reason>."
+};
+
 // How much of the path a drawing takes: every vertex, or the chord-simplified lists for the still
 // view (2 micrometres) and for the view while it moves (50 micrometres).
 enum class SceneDetail { Full, Still, Moving };
@@ -65,7 +76,9 @@ class ToolpathScene {
     // has no list.
     const std::vector<std::uint32_t>& Indices(SceneDetail detail) const;
 
-    // The vertices [first, last) that the line arrives at; first == last when it moves nothing.
+    // The vertices [first, last) that the line arrives at, with the start of a polyline the line
+    // opens; first == last when it moves nothing. Unless `first` starts a polyline, the line's
+    // first move comes from vertex first - 1.
     std::pair<std::uint32_t, std::uint32_t> VerticesOfLine(std::uint32_t line) const;
     std::uint32_t LineOfVertex(std::uint32_t vertex) const {
         return Vertices_[vertex].LineAndKind & kSceneLineMask;
@@ -80,8 +93,22 @@ class ToolpathScene {
     float MaxDeltaZ() const { return MaxDeltaZ_; }
     std::size_t MemoryBytes() const;
 
+    // The units the program runs in, as its reader last knew them (NotSet: the program never says).
+    LengthUnits Units() const { return Units_; }
+    // Set when the program is refused at a line: the scene ends before it, and is not the whole
+    // program.
+    const std::optional<SceneRefusal>& Refusal() const { return Refusal_; }
+    // The build was stopped before the end of the program: the scene is partial.
+    bool Stopped() const { return Stopped_; }
+    // Whether the scene shows every move of the program.
+    bool Whole() const { return !Stopped_ && !Refusal_; }
+    // A warped output opens with this many header lines (comments that record the model and the
+    // settings); 0 for a source program.
+    std::uint32_t HeaderLines() const { return HeaderLines_; }
+
   private:
     friend class ToolpathSceneBuilder;
+    friend class SceneDeltaZ;
     std::vector<SceneVertex> Vertices_;
     std::vector<std::uint32_t> PolylineStarts_;
     std::vector<std::uint32_t> StillIndices_;
@@ -89,6 +116,10 @@ class ToolpathScene {
     SceneBounds Bounds_;
     float MinDeltaZ_ = 0.0F;
     float MaxDeltaZ_ = 0.0F;
+    LengthUnits Units_ = LengthUnits::NotSet;
+    std::optional<SceneRefusal> Refusal_;
+    bool Stopped_ = false;
+    std::uint32_t HeaderLines_ = 0;
 };
 
 }  // namespace velmora
