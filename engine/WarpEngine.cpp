@@ -46,6 +46,16 @@ void RewriteWordValue(std::string& word, const std::string& value) {
     word = value + (blanks == std::string::npos ? word : word.substr(blanks + 1));
 }
 
+// Where a new word goes: before the first word with one of these letters, else before a `;`
+// comment (everything after it is comment, so a word there would never be read), else at the end.
+std::size_t NewWordPosition(const ParsedLine& line, const char* before) {
+    std::size_t at = line.Letters.find_first_of(before);
+    if (at == std::string::npos) {
+        at = line.Letters.find(';');
+    }
+    return at == std::string::npos ? line.Letters.size() : at;
+}
+
 // Gives the line's first word of this letter the text `value`, or adds such a word before the
 // line's comments.
 void SetWord(ParsedLine& line, char letter, const std::string& value) {
@@ -351,8 +361,7 @@ class WarpRun {
             SetMotion(line, reading, MotionMode::Linear);
             // A whole circle may name no coordinate; its steps need a place to write theirs.
             if (line.Letters.find_first_of("XYZ") == std::string::npos) {
-                std::size_t at = line.Letters.find_first_of("IJKR");
-                InsertWord(line, at == std::string::npos ? line.Letters.size() : at, 'X', "");
+                InsertWord(line, NewWordPosition(line, "IJKR"), 'X', "");
             }
             // The steps are straight moves: no centre or radius word may stay on them.
             EraseWords(line, "IJKR");
@@ -505,10 +514,7 @@ class WarpRun {
                 }
             }
         } else if (wanted != OutputMotion_) {
-            std::size_t at = line.Letters.find_first_of("XYZ");
-            if (at == std::string::npos) {
-                at = line.Letters.size();
-            }
+            const std::size_t at = NewWordPosition(line, "XYZ");
             std::string codeText;
             AppendInt(codeText, code);
             InsertWord(line, at, 'G', codeText);

@@ -211,6 +211,18 @@ TEST_F(WarpRunTest, ArcStepsAreStraightMovesNamingBothCoordinates) {
     EXPECT_EQ(steps.back(), "G1X2.0000Y0.0000Z-2.0000");
 }
 
+// Arc steps leave the machine in G1; a later line that counts on the modal arc gets its motion
+// word again, and that word must be read: never after a `;`, which makes the rest of a line comment.
+TEST_F(WarpRunTest, AMotionWordALineNowNeedsGoesBeforeItsComment) {
+    const auto output = Body(Run("(S)\nG0 X0 Y0 Z1\nG1 Z-1\nG2 X2 Z1 I1 J0\nI-1 J0 ; again"));
+    const auto kept = Matching(output, "; again");
+    ASSERT_EQ(kept.size(), 1u);
+    ParsedLine line;
+    ParseGCodeLine(kept.front(), line);
+    EXPECT_EQ(line.Letters, "IJG;") << kept.front();
+    EXPECT_EQ(line.G, 2) << kept.front();
+}
+
 TEST_F(WarpRunTest, ArcAboveTheThresholdStaysAnArcUnlessSkewed) {
     const std::string program = "(S)\nG0 X0 Y0 Z5\nG3 X0 Y2 I-1 J1";
     EXPECT_THAT(Body(Run(program)).back(), "G3X0.0000Y2.0000Z5.0000I-1.0000J1.0000");

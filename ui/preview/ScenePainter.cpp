@@ -32,8 +32,9 @@ const QColor kHighlightColour(255, 190, 0);
 const QColor kUnknownColour(150, 150, 150);
 const QColor kTextColour(40, 40, 48);
 
-// Low to high: blue, cyan, green, yellow, red.
-QColor HeightColour(double t) {
+}  // namespace
+
+QColor ScenePainter::HeightColour(double t) {
     static const std::array<std::array<double, 3>, 5> stops = {
         {{40, 80, 200}, {0, 170, 210}, {40, 175, 70}, {235, 200, 30}, {215, 50, 40}}};
     t = std::clamp(std::isfinite(t) ? t : 0.5, 0.0, 1.0) * 4.0;
@@ -46,7 +47,7 @@ QColor HeightColour(double t) {
 }
 
 // Below zero blue, zero grey, above zero red: the change in Z reads at a glance.
-QColor ChangeColour(double t) {
+QColor ScenePainter::ChangeColour(double t) {
     t = std::clamp(std::isfinite(t) ? t : 0.5, 0.0, 1.0);
     const double away = std::fabs(t - 0.5) * 2.0;
     const std::array<double, 3> grey = {175, 175, 180};
@@ -57,6 +58,8 @@ QColor ChangeColour(double t) {
     };
     return {mix(0), mix(1), mix(2)};
 }
+
+namespace {
 
 QString Number(double value, int decimals) {
     return QString::fromStdString(FormatFixed(value, decimals));

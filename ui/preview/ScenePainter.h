@@ -58,6 +58,20 @@ class ScenePainter {
                                           double radius) const;
 
     static QColor BackgroundColour() { return {250, 250, 248}; }
+    // The colour scales, t from 0 (lowest) to 1 (highest): heights run blue, cyan, green, yellow,
+    // red; changes in Z run blue below zero, grey at zero (t = 0.5), red above. Another view
+    // colours with the same stops, so that both read alike.
+    static QColor HeightColour(double t);
+    static QColor ChangeColour(double t);
+    // The range the colours span: the scenes' (and the surface's) Z, or the output's change in Z
+    // made symmetric about zero.
+    float ColourLow() const { return ColourLow_; }
+    float ColourHigh() const { return ColourHigh_; }
+
+    // The parts of a drawing that do not depend on the view's camera, for a view that draws the
+    // path itself: the legend in the right strip and the numbers in the top strip.
+    void PaintLegend(QPainter& painter, const QRect& viewport) const;
+    void PaintNumbers(QPainter& painter, const QRect& viewport) const;
 
   private:
     struct Fit {
@@ -71,8 +85,6 @@ class ScenePainter {
     void PaintScene(QPainter& painter, const Fit& fit, const ToolpathScene& scene, bool dimmed) const;
     void PaintHighlight(QPainter& painter, const Fit& fit) const;
     void PaintAxes(QPainter& painter, const QRect& viewport, const Fit& fit) const;
-    void PaintLegend(QPainter& painter, const QRect& viewport) const;
-    void PaintNumbers(QPainter& painter, const QRect& viewport) const;
     QPointF Map(const Fit& fit, double x, double y, double z) const;
     const ToolpathScene* Main() const;  // the scene whose numbers the view gives
 
