@@ -53,7 +53,7 @@ TEST(ToolpathFallback, PaintsATopViewOffscreenAndSaysSo) {
         << panel.StatusText().toStdString();
 }
 
-TEST(ToolpathFallback, TheCaretInTheSourceHighlightsItsLines) {
+TEST(ToolpathFallback, TheCaretHighlightsItsLinesAndAnEditRebuildsTheScene) {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("three.ngc"));
     WriteBytes(file, WithCrLf(kThreeLines));
@@ -77,6 +77,26 @@ TEST(ToolpathFallback, TheCaretInTheSourceHighlightsItsLines) {
     QTest::keyClick(window.Source(), Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(panel.Highlight(), (SceneLines{SceneRole::Source, 0, 0}));
     SaveScreenshot(*window.Main, QStringLiteral("toolpath-window-fallback"));
+
+    // An edit makes the drawing out of date at once, and the status line says so until the
+    // scene of the new text is there.
+    // The view opens with the load's comment line: "G0 X10 Y0" is its line 3, and becomes "G0 X10 Y05".
+    ASSERT_EQ(window.Source()->Line(2), "G0 X10 Y0");
+    QTest::keyClick(window.Source(), Qt::Key_Down);
+    QTest::keyClick(window.Source(), Qt::Key_Down);
+    QTest::keyClick(window.Source(), Qt::Key_End);
+    QTest::keyClicks(window.Source(), QStringLiteral("5"));
+    EXPECT_TRUE(panel.StatusText().startsWith(QStringLiteral("Building the toolpath...")))
+        << panel.StatusText().toStdString();
+    clock.restart();
+    while (panel.Building() && clock.elapsed() < 20000) {
+        QTest::qWait(20);
+    }
+    EXPECT_FALSE(panel.StatusText().contains(QStringLiteral("Building")));
+    const auto scene = panel.Scene(SceneRole::Source);
+    const std::uint32_t rapid = scene->VerticesOfLine(2).first;
+    ASSERT_LT(rapid, scene->Vertices().size());
+    EXPECT_EQ(scene->Vertices()[rapid].Y, 5.0F) << "the rapid now ends at Y5";
 }
 
 TEST(ToolpathFallback, TheSurfaceFollowsTheModelAndTheThresholdBeforeAnyRun) {

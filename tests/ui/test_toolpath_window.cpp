@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <cmath>
 #include <utility>
 
@@ -93,6 +94,12 @@ TEST(ToolpathWindow, TheCaretHighlightsItsLinesAndAClickSelectsALine) {
     QTest::mouseClick(view, Qt::LeftButton, {}, view->Camera().Project(QVector3D(10, 20, -1)).toPoint());
     EXPECT_EQ(SelectedLines(*form.window.Source()), (std::pair<std::size_t, std::size_t>{6, 6}));
     SaveScreenshot(*form.window.Main, QStringLiteral("toolpath-window-outline"));
+
+    // The mouse resting on that move tells its line, from 1 as the text counts, and where it ends.
+    QTest::mouseMove(view, view->Camera().Project(QVector3D(10, 20, -1)).toPoint());
+    QTest::qWait(ToolpathGLView::kStillDelayMs + 400);
+    EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Source line 7\nX 0.000  Y 20.000  Z -1.000")))
+        << QToolTip::text().toStdString();
 
     // After a run the output's text and its moves select each other the same way: a step of the
     // warped side along X, where the dome lies.

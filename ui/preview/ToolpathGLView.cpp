@@ -62,7 +62,8 @@ ToolpathGLView::ToolpathGLView(QWidget* parent) : QOpenGLWidget(parent) {
     HoverTimer_->setSingleShot(true);
     HoverTimer_->setInterval(kHoverDelayMs);
     connect(HoverTimer_, &QTimer::timeout, this, [this] {
-        if (Hovered && DragButton_ == Qt::NoButton && underMouse()) {
+        // Leaving the view stops the timer, so the mouse is still over it.
+        if (Hovered && DragButton_ == Qt::NoButton) {
             Hovered(mapToGlobal(LastPosition_), PickAt(LastPosition_));
         }
     });
