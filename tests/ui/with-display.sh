@@ -10,6 +10,9 @@ for argument in "$@"; do
     --gtest_list_tests) exec "$@" ;;
   esac
 done
+# Under the sanitizers the leak check is left out of these two tests only: Mesa's drivers and the X
+# client libraries keep memory until the process ends. Every other window test still checks leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 if [ -n "${DISPLAY:-}" ]; then
   exec "$@"
 fi
