@@ -33,6 +33,13 @@ int RunWarp(const WarpOptions& options) {
     const SegmentChoice segmentChoice(options.Segments);
     ModelRegistry registry;
     PrepareChosenModel(registry, options.Model, options.Params, ParamPrecision::AsField);
+    if (options.Again && options.Map.File.empty()) {
+        throw CliError("--again: there is no --height-map to apply again.");
+    }
+    registry.AttachHeightMap(LoadHeightMapOption(options.Map));
+    if (registry.CurrentModel() == kHeightMapSlot && registry.AttachedHeightMap() == nullptr) {
+        throw CliError("--model \"Height Map\" needs --height-map FILE.");
+    }
     // Compared as files, not names: a link, "./" or a hard link would otherwise let the output
     // replace the program it is made from.
     if (!options.Output.empty() && SameFile(options.Input, options.Output)) {
@@ -47,6 +54,7 @@ int RunWarp(const WarpOptions& options) {
     std::optional<AtomicFileWriter> file;
     WarpEngine engine;
     engine.Settings = settings;
+    engine.WarpAgainWithMap = options.Again;
     WarpResult result;
     try {
         if (options.Output.empty()) {
@@ -84,6 +92,17 @@ int RunWarp(const WarpOptions& options) {
     AppendFixed(report, result.MinWarpedZ, 3);
     report += '\n';
     report += ClearanceSummary(result.Clearance);
+    if (result.Map.Applied) {
+        report += "Height map corrections from ";
+        AppendFixed(report, result.Map.LowestCorrection, 4);
+        report += " to ";
+        AppendFixed(report, result.Map.HighestCorrection, 4);
+        report += "; warped Z from ";
+        AppendFixed(report, result.Map.LowestWarpedZ, 4);
+        report += " to ";
+        AppendFixed(report, result.Map.HighestWarpedZ, 4);
+        report += '\n';
+    }
     std::fputs(report.c_str(), stderr);
     return 0;
 }
