@@ -93,14 +93,7 @@ int RunWarp(const WarpOptions& options) {
     report += '\n';
     report += ClearanceSummary(result.Clearance);
     if (result.Map.Applied) {
-        report += "Height map corrections from ";
-        AppendFixed(report, result.Map.LowestCorrection, 4);
-        report += " to ";
-        AppendFixed(report, result.Map.HighestCorrection, 4);
-        report += "; warped Z from ";
-        AppendFixed(report, result.Map.LowestWarpedZ, 4);
-        report += " to ";
-        AppendFixed(report, result.Map.HighestWarpedZ, 4);
+        report += MapReportText(result.Map);
         report += '\n';
     }
     std::fputs(report.c_str(), stderr);

@@ -761,6 +761,18 @@ WarpResult WarpEngine::Run(const std::vector<std::string>& sourceLines, const Se
         .Execute(Sink, StopRequested, std::move(check));
 }
 
+std::string MapReportText(const MapReport& report) {
+    std::string text = "Height map corrections from ";
+    AppendFixed(text, report.LowestCorrection, 4);
+    text += " to ";
+    AppendFixed(text, report.HighestCorrection, 4);
+    text += "; warped Z from ";
+    AppendFixed(text, report.LowestWarpedZ, 4);
+    text += " to ";
+    AppendFixed(text, report.HighestWarpedZ, 4);
+    return text;
+}
+
 std::string ProgressStatusText(const RunProgress& progress) {
     std::string text = "Pass : ";
     AppendInt(text, progress.PassIndex);

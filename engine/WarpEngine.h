@@ -58,6 +58,9 @@ struct MapReport {
     long double HighestWarpedZ = 0.0L;
 };
 
+// "Height map corrections from <lowest> to <highest>; warped Z from <lowest> to <highest>".
+std::string MapReportText(const MapReport& report);
+
 struct WarpResult {
     OutputProgram Output;              // empty when the program was refused
     long double MinWarpedZ = 1000.0L;  // lowest Z of all step lines, 1000 when none was written
