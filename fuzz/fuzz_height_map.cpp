@@ -4,7 +4,9 @@
 // interpolation. Properties:
 // - the file either reads, or throws HeightMapError whose message opens with the file's name;
 // - a map that reads holds at least 3 points, all finite, no two at the same X-Y;
-// - every probe point is covered by the map, whatever the policy, and its correction is finite;
+// - every probe point's correction is finite, and over a triangulation (whose vertices the points
+//   are) every probe point is covered, whatever the policy (a grid takes points up to a tenth of
+//   a step off its nodes, so a point may lie that far outside it);
 // - over a bilinear grid or a triangulation the clamped height at any probe point's neighbourhood
 //   lies between the lowest and the highest probe (both are averages of probes);
 // - the statistics are finite and their glitch lines are lines of the file.
@@ -48,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         low = std::min(low, p.Z);
         high = std::max(high, p.Z);
     }
-    const bool convex = settings.Interpolation == GridInterpolation::Bilinear ||
-                        map->Statistics().Layout.find("triangulation") == 0;
+    const bool triangulated = map->Statistics().Layout.find("triangulation") == 0;
+    const bool convex = settings.Interpolation == GridInterpolation::Bilinear || triangulated;
     const double slack = 1e-9 * (1.0 + std::fabs(low) + std::fabs(high));
     for (const ProbePoint& p : probes.Points) {
-        FUZZ_REQUIRE(map->Covers(p.X, p.Y));
+        FUZZ_REQUIRE(!triangulated || map->Covers(p.X, p.Y));
         FUZZ_REQUIRE(std::isfinite(static_cast<double>(map->Correction(p.X, p.Y))));
         if (convex) {
             const double near = map->Surface().ClampedHeight(p.X + 0.37, p.Y - 0.21);
