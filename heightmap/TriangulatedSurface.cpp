@@ -97,6 +97,37 @@ double TriangulatedSurface::PlaneHeight(int triangle, double x, double y) const 
     const auto b = static_cast<std::size_t>(v[1]);
     const auto c = static_cast<std::size_t>(v[2]);
     const double area = (X_[b] - X_[a]) * (Y_[c] - Y_[a]) - (Y_[b] - Y_[a]) * (X_[c] - X_[a]);
+    // A sliver (a point a hair off the line of two others, which the exact predicates still call a
+    // triangle) has no plane worth the name, and its area may even round to zero.
+    double longest = 0.0;
+    std::size_t from = a;
+    std::size_t to = b;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto p = static_cast<std::size_t>(v[k]);
+        const auto q = static_cast<std::size_t>(v[(k + 1) % 3]);
+        const double squared = (X_[q] - X_[p]) * (X_[q] - X_[p]) + (Y_[q] - Y_[p]) * (Y_[q] - Y_[p]);
+        if (squared > longest) {
+            longest = squared;
+            from = p;
+            to = q;
+        }
+    }
+    if (!(std::fabs(area) > 1e-9 * longest)) {
+        // The three points lie along the long edge: the height runs straight from its start to the
+        // middle point and on to its end.
+        const std::size_t middle = a != from && a != to ? a : b != from && b != to ? b : c;
+        const double ex = X_[to] - X_[from];
+        const double ey = Y_[to] - Y_[from];
+        const auto along = [&](double px, double py) {
+            return std::clamp(((px - X_[from]) * ex + (py - Y_[from]) * ey) / longest, 0.0, 1.0);
+        };
+        const double t = along(x, y);
+        const double tm = along(X_[middle], Y_[middle]);
+        if (t <= tm) {
+            return tm > 0.0 ? Z_[from] + t / tm * (Z_[middle] - Z_[from]) : Z_[middle];
+        }
+        return tm < 1.0 ? Z_[middle] + (t - tm) / (1.0 - tm) * (Z_[to] - Z_[middle]) : Z_[middle];
+    }
     const double wb = ((x - X_[a]) * (Y_[c] - Y_[a]) - (y - Y_[a]) * (X_[c] - X_[a])) / area;
     const double wc = ((X_[b] - X_[a]) * (y - Y_[a]) - (Y_[b] - Y_[a]) * (x - X_[a])) / area;
     return Z_[a] + wb * (Z_[b] - Z_[a]) + wc * (Z_[c] - Z_[a]);

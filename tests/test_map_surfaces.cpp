@@ -107,6 +107,24 @@ TEST(MapSurfaces, TheTriangulationCoversItsHullAndNothingElse) {
                  std::invalid_argument);
 }
 
+TEST(MapSurfaces, ASliverTriangleRunsStraightThroughItsThreePoints) {
+    // (1, 0.2) lies a rounding off the line from (0, 0) to (10, 2): the exact predicates make a
+    // triangle of the three whose area rounds to zero.
+    const TriangulatedSurface surface(
+        {{0.0, 5.0, 200.0, 1}, {0.0, 0.0, 10.3, 2}, {10.0, 2.0, 0.4, 3}, {1.0, 0.2, 45.0, 4}});
+    EXPECT_EQ(surface.TriangleCount(), 3u);
+    for (const auto& [x, y] :
+         std::vector<std::pair<double, double>>{{10.0, 2.0}, {1.0, 0.2}, {5.0, 1.0}, {0.37, -0.21}}) {
+        SCOPED_TRACE(testing::Message() << x << ", " << y);
+        EXPECT_TRUE(std::isfinite(surface.Height(x, y)));
+        EXPECT_TRUE(std::isfinite(surface.ClampedHeight(x, y)));
+        EXPECT_TRUE(std::isfinite(surface.ExtrapolatedHeight(x, y)));
+    }
+    EXPECT_NEAR(surface.Height(10.0, 2.0), 0.4, 1e-9);
+    EXPECT_NEAR(surface.Height(1.0, 0.2), 45.0, 1e-9);
+    EXPECT_NEAR(surface.Height(0.5, 0.1), (10.3 + 45.0) / 2.0, 1e-9);
+}
+
 TEST(MapStatistics, RecoverAPlanesTiltWithNoResidual) {
     const GridNodes nodes = PlaneNodes(Plane);
     const GridSurface surface(nodes, GridInterpolation::Bilinear);
