@@ -57,7 +57,10 @@ int RunWarp(const WarpOptions& options) {
     engine.WarpAgainWithMap = options.Again;
     WarpResult result;
     try {
-        if (options.Output.empty()) {
+        if (options.Output.empty() && registry.AttachedHeightMap() != nullptr) {
+            // A line that leaves the map is found only when the run reaches it: standard output,
+            // which cannot be taken back, gets the program only once the run is through.
+        } else if (options.Output.empty()) {
             engine.Sink = WriteStandardOutput;
         } else {
             file.emplace(options.Output);
@@ -72,6 +75,8 @@ int RunWarp(const WarpOptions& options) {
         }
         if (file) {
             file->Commit();
+        } else if (!engine.Sink) {
+            WriteStandardOutput(result.Output.Text);
         }
     } catch (const FileError& error) {
         throw CliError(error.what());

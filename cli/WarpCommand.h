@@ -10,7 +10,8 @@
 // With --height-map the map is applied after the model (the "Height Map" model: the map alone);
 // the summary adds the range of its corrections and of the warped depths. A warped point outside
 // the map (as --outside allows) refuses the program with its line named, exit status 3, and so
-// does a program already warped with a map unless --again is given.
+// does a program already warped with a map unless --again is given. With a map, standard output
+// gets the program only once the run is through (a file is written atomically in any case).
 
 #include <string>
 #include <vector>

@@ -66,7 +66,9 @@ void SetWord(ParsedLine& line, char letter, const std::string& value) {
 // however the interpolators round their step counts no step passes a whole cell.
 long double StepLength(const RunSettings& settings, const ModelRegistry& model) {
     const HeightMap* map = model.AttachedHeightMap();
-    return map == nullptr ? settings.XYAccuracy : std::min(settings.XYAccuracy, map->MaxStepLength() / 2.0L);
+    // Never below the accuracy's own floor: a map with cells under 2 microns is no map to follow.
+    return map == nullptr ? settings.XYAccuracy
+                          : std::max(0.001L, std::min(settings.XYAccuracy, map->MaxStepLength() / 2.0L));
 }
 
 // A warped point beyond what the height map's outside policy allows.
