@@ -3,6 +3,7 @@
 #include "cli/CliError.h"
 #include "cli/NumberOption.h"
 #include "engine/SettingFields.h"
+#include "util/NumberFormat.h"
 
 namespace velmora::cli {
 namespace {
@@ -15,11 +16,16 @@ int ResolveSlot(const ModelRegistry& registry, const std::string& model) {
     if (byName >= 0) {
         return byName;
     }
-    if (model.size() == 1 && model[0] >= '0' && model[0] < '0' + kModelCount) {
-        return model[0] - '0';
+    // A slot number: digits only, below the model count (more than one digit once there are ten).
+    if (!model.empty() && model.size() <= 3 && model.find_first_not_of("0123456789") == std::string::npos &&
+        std::stoi(model) < kModelCount) {
+        return std::stoi(model);
     }
-    throw CliError("--model: unknown model \"" + model +
-                   "\"; give its exact name as 'velmora-cli models' lists it, or its slot 0 to 8.");
+    std::string message = "--model: unknown model \"" + model +
+                          "\"; give its exact name as 'velmora-cli models' lists it, or its slot 0 to ";
+    AppendInt(message, kModelCount - 1);
+    message += ".";
+    throw CliError(message);
 }
 
 int ResolveLabel(const TModelInfo& info, const std::string& label) {

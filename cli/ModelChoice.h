@@ -1,7 +1,7 @@
 #pragma once
 // Choosing a model and its parameters from the command line.
 //
-// --model takes a model's exact name or its slot 0 to 8; --param takes "LABEL=VALUE" with one of
+// --model takes a model's exact name or its slot 0 to 9; --param takes "LABEL=VALUE" with one of
 // the model's exact parameter labels. For a warp, every parameter is held as the window's field
 // holds it (a 32-bit float shown "%.3f" and read back), so both give the same bytes; for eval,
 // values are used as given, in extended precision. Mistakes throw CliError.

@@ -33,6 +33,13 @@ int RunWarp(const WarpOptions& options) {
     const SegmentChoice segmentChoice(options.Segments);
     ModelRegistry registry;
     PrepareChosenModel(registry, options.Model, options.Params, ParamPrecision::AsField);
+    if (options.Again && options.Map.File.empty()) {
+        throw CliError("--again: there is no --height-map to apply again.");
+    }
+    registry.AttachHeightMap(LoadHeightMapOption(options.Map));
+    if (registry.CurrentModel() == kHeightMapSlot && registry.AttachedHeightMap() == nullptr) {
+        throw CliError("--model \"Height Map\" needs --height-map FILE.");
+    }
     // Compared as files, not names: a link, "./" or a hard link would otherwise let the output
     // replace the program it is made from.
     if (!options.Output.empty() && SameFile(options.Input, options.Output)) {
@@ -47,9 +54,13 @@ int RunWarp(const WarpOptions& options) {
     std::optional<AtomicFileWriter> file;
     WarpEngine engine;
     engine.Settings = settings;
+    engine.WarpAgainWithMap = options.Again;
     WarpResult result;
     try {
-        if (options.Output.empty()) {
+        if (options.Output.empty() && registry.AttachedHeightMap() != nullptr) {
+            // A line that leaves the map is found only when the run reaches it: standard output,
+            // which cannot be taken back, gets the program only once the run is through.
+        } else if (options.Output.empty()) {
             engine.Sink = WriteStandardOutput;
         } else {
             file.emplace(options.Output);
@@ -64,6 +75,8 @@ int RunWarp(const WarpOptions& options) {
         }
         if (file) {
             file->Commit();
+        } else if (!engine.Sink) {
+            WriteStandardOutput(result.Output.Text);
         }
     } catch (const FileError& error) {
         throw CliError(error.what());
@@ -84,6 +97,10 @@ int RunWarp(const WarpOptions& options) {
     AppendFixed(report, result.MinWarpedZ, 3);
     report += '\n';
     report += ClearanceSummary(result.Clearance);
+    if (result.Map.Applied) {
+        report += MapReportText(result.Map);
+        report += '\n';
+    }
     std::fputs(report.c_str(), stderr);
     return 0;
 }

@@ -7,10 +7,16 @@
 // for the moves that pass below the surface (engine/ClearanceCheck.h).
 // A program the check refuses gives one message naming its line, exit status 3, and no output.
 // Every option is checked before anything is read or written.
+// With --height-map the map is applied after the model (the "Height Map" model: the map alone);
+// the summary adds the range of its corrections and of the warped depths. A warped point outside
+// the map (as --outside allows) refuses the program with its line named, exit status 3, and so
+// does a program already warped with a map unless --again is given. With a map, standard output
+// gets the program only once the run is through (a file is written atomically in any case).
 
 #include <string>
 #include <vector>
 
+#include "cli/HeightMapOptions.h"
 #include "cli/RunOptions.h"
 
 namespace velmora::cli {
@@ -24,6 +30,8 @@ struct WarpOptions {
     RunOptions Run;
     std::string Segments = "all";
     bool Verbose = true;
+    HeightMapOptions Map;
+    bool Again = false;  // warp a program that was warped with a height map already
 };
 
 // Gives the exit status; throws CliError for mistakes in the options or an unreadable input.

@@ -10,6 +10,7 @@
 #include "cli/CheckCommand.h"
 #include "cli/CliError.h"
 #include "cli/InfoCommands.h"
+#include "cli/MapInfoCommand.h"
 #include "cli/WarpCommand.h"
 #include "util/Version.h"
 
@@ -20,7 +21,7 @@ using velmora::cli::kExitUsage;
 
 CLI::Option* AddModelOptions(CLI::App& command, std::string& model, std::vector<std::string>& params) {
     CLI::Option* modelOption =
-        command.add_option("--model", model, "Model by exact name or slot 0 to 8")->capture_default_str();
+        command.add_option("--model", model, "Model by exact name or slot 0 to 9")->capture_default_str();
     command
         .add_option("--param", params,
                     "Set one parameter by its exact label, e.g. --param \"X Radius=2.5\" (repeatable)")
@@ -36,6 +37,23 @@ void AddRunOptions(CLI::App& command, velmora::cli::RunOptions& run) {
         ->capture_default_str();
     command.add_option("--passes", run.Passes, "Passes, 1 to 100; a fraction adds a finishing pass")
         ->capture_default_str();
+}
+
+// The options that say how a height map is read and applied.
+void AddHeightMapSettings(CLI::App& command, velmora::cli::HeightMapOptions& map) {
+    command.add_option("--map-units", map.Units,
+                       "Units of a map that does not store them: mm (default) or in");
+    command.add_option(
+        "--map-zero", map.Zero,
+        "Where the map's Z is 0: first (probe), X,Y, or absolute; default: the program's origin "
+        "inside the map, else the first probe");
+    command.add_option("--outside", map.Outside, "Outside the map: refuse, clamp or extrapolate (one cell)")
+        ->capture_default_str();
+    command.add_option("--margin", map.Margin, "How far outside the map a point may lie under refuse, in mm")
+        ->capture_default_str();
+    command.add_option("--interpolation", map.Interpolation, "Over a grid: bilinear or bicubic")
+        ->capture_default_str();
+    command.add_flag("--triangulate", map.Triangulate, "Triangulate the probed points even of a grid");
 }
 
 bool IsCommand(CLI::App& app, const std::string& name) {
@@ -69,6 +87,17 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     bool quiet = false;
     warpCommand->add_flag("--no-verbose", quiet, "Leave out the explanatory comment lines");
+    warpCommand->add_option("--height-map", warp.Map.File,
+                            "Warp onto this probe height map too (after the model; model \"Height Map\": "
+                            "the map alone)");
+    AddHeightMapSettings(*warpCommand, warp.Map);
+    warpCommand->add_flag("--again", warp.Again, "Apply a height map to a program already warped with one");
+
+    velmora::cli::HeightMapOptions mapInfo;
+    CLI::App* mapInfoCommand =
+        app.add_subcommand("map-info", "Read a probe height map and show its surface and statistics");
+    mapInfoCommand->add_option("FILE", mapInfo.File, "The height-map file")->required();
+    AddHeightMapSettings(*mapInfoCommand, mapInfo);
 
     std::string line;
     CLI::App* parseCommand = app.add_subcommand("parse", "Show how one G-code line parses and rebuilds");
@@ -93,15 +122,15 @@ int main(int argc, char** argv) {
     checkCommand->add_option("INPUT", check.Input, "The G-code program to check")->required();
     CLI::Option* checkModelOption = AddModelOptions(*checkCommand, check.Model, check.Params);
     checkModelOption->description(
-        "Warp in memory onto this model (exact name or slot 0 to 8) and report "
+        "Warp in memory onto this model (exact name or slot 0 to 9) and report "
         "the clearance; without it, only the program is read");
     AddRunOptions(*checkCommand, check.Run);
 
     if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
-        std::fprintf(
-            stderr,
-            "velmora-cli: unknown command \"%s\"; the commands are warp, check, parse, eval and models.\n",
-            argv[1]);
+        std::fprintf(stderr,
+                     "velmora-cli: unknown command \"%s\"; the commands are warp, check, map-info, parse, "
+                     "eval and models.\n",
+                     argv[1]);
         return kExitUsage;
     }
     try {
@@ -119,6 +148,9 @@ int main(int argc, char** argv) {
             warp.Verbose = !quiet;
             warp.OutputGiven = outputOption->count() > 0;
             return velmora::cli::RunWarp(warp);
+        }
+        if (*mapInfoCommand) {
+            return velmora::cli::RunMapInfo(mapInfo);
         }
         if (*parseCommand) {
             return velmora::cli::RunParse(line);

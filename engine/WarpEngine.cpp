@@ -14,6 +14,7 @@
 #include "engine/Threshold.h"
 #include "gcode/LineCodec.h"
 #include "gcode/ProgramReader.h"
+#include "heightmap/HeightMapHeader.h"
 #include "util/NumberFormat.h"
 
 namespace velmora {
@@ -71,12 +72,27 @@ void SetWord(ParsedLine& line, char letter, const std::string& value) {
     InsertWord(line, before, letter, value);
 }
 
+// The step length: the accuracy, and with a height map at most half its smallest cell, so that
+// however the interpolators round their step counts no step passes a whole cell.
+long double StepLength(const RunSettings& settings, const ModelRegistry& model) {
+    const HeightMap* map = model.AttachedHeightMap();
+    // Never below the accuracy's own floor: a map with cells under 2 microns is no map to follow.
+    return map == nullptr ? settings.XYAccuracy
+                          : std::max(0.001L, std::min(settings.XYAccuracy, map->MaxStepLength() / 2.0L));
+}
+
+// A warped point beyond what the height map's outside policy allows.
+struct LeavesHeightMap {
+    long double X = 0.0L;
+    long double Y = 0.0L;
+};
+
 // The state of one run: what the segments, passes and lines share while the run lasts.
 class WarpRun {
   public:
     WarpRun(const RunSettings& settings, StepBuffers& steps, const std::vector<std::string>& sourceLines,
             const SegmentTable& segments, const std::vector<bool>& selected, const ModelRegistry& model,
-            const ProgressCallback& progress)
+            const ProgressCallback& progress, bool warpAgainWithMap)
         : Settings_(settings),
           Steps_(steps),
           SourceLines_(sourceLines),
@@ -84,15 +100,19 @@ class WarpRun {
           Selected_(selected),
           Model_(model),
           Progress_(progress),
-          Context_{Settings_.XYAccuracy, Settings_.WarpThreshold, model},
+          Context_{StepLength(settings, model), Settings_.WarpThreshold, model},
+          Map_(model.AttachedHeightMap()),
+          WarpAgainWithMap_(warpAgainWithMap),
           SkewActive_(Settings_.SkewActive()),
           MultiPass_(Settings_.MultiPass()),
           Clearance_(Context_) {}
 
-    WarpResult Execute(const OutputSink& sink, const CheckStopRequest& stopRequested) {
+    // check: the program's check when the caller has made it already.
+    WarpResult Execute(const OutputSink& sink, const CheckStopRequest& stopRequested,
+                       std::optional<ProgramCheckReport> check) {
         // The whole program is read once before anything is written: a program the reader cannot
         // follow is refused with its first such line, and gives no output at all.
-        Result_.Check = CheckProgram(SourceLines_, Segments_, stopRequested);
+        Result_.Check = check ? std::move(*check) : CheckProgram(SourceLines_, Segments_, stopRequested);
         if (Result_.Check.Stopped) {
             Result_.Aborted = true;
             return std::move(Result_);
@@ -106,6 +126,16 @@ class WarpRun {
                 CheckPassReplay(SourceLines_, Segments_, Result_.Check.AxesSet, Settings_, stopRequested)) {
             Result_.Check.Refusal = std::move(refusal);
             return std::move(Result_);
+        }
+        // A map applied twice doubles every correction.
+        if (Map_ != nullptr && !WarpAgainWithMap_) {
+            const std::int32_t recorded = FindHeightMapHeader(SourceLines_);
+            if (recorded >= 0) {
+                Result_.Check.Refusal = ProgramRefusal{
+                    recorded, SourceLines_[static_cast<std::size_t>(recorded)],
+                    "this program was warped with a height map already; warp it again only on purpose"};
+                return std::move(Result_);
+            }
         }
         if (stopRequested && stopRequested()) {
             Result_.Aborted = true;
@@ -129,6 +159,11 @@ class WarpRun {
             WrittenKnown_[a] = Reader_->State().Position.Known[a];
         }
         AppendRunHeader(Result_.Output, Model_.GetModelInfo(), Settings_);
+        if (Map_ != nullptr) {
+            for (const std::string& line : HeightMapHeaderLines(*Map_)) {
+                Result_.Output.AddLine(line);
+            }
+        }
         Result_.MinWarpedZ = 1000.0L;
         LinesTotal_ = CountLinesToRead();
         try {
@@ -139,7 +174,19 @@ class WarpRun {
             }
         } catch (const RunStopped&) {
             Result_.Aborted = true;
+        } catch (const LeavesHeightMap& outside) {
+            std::string reason = "it takes the tool to X";
+            AppendFixed(reason, outside.X, 4);
+            reason += " Y";
+            AppendFixed(reason, outside.Y, 4);
+            reason += ", outside the height map: " + Map_->OutsideText();
+            const std::string_view text = SourceLine(LineIndex_);
+            Result_.Check.Refusal = ProgramRefusal{LineIndex_, std::string(text), reason};
+            Result_.Output = OutputProgram{};
+            Result_.Map = MapReport{};
+            return std::move(Result_);
         }
+        Result_.Map.Applied = Map_ != nullptr;
         Result_.Output.Sink = sink;  // what is left goes out whether or not a stop came
         Result_.EndPosition = Reader_->State().Position;
         Result_.Clearance = Clearance_.Report();
@@ -396,6 +443,13 @@ class WarpRun {
             Clearance_.AddCuts(Steps_, count);
         }
 
+        if (interpolated || cutArc) {
+            for (int s = 1; s <= count; ++s) {
+                if (Steps_.StepWarped[s]) {
+                    NoteMapPoint(Steps_.StepX[s], Steps_.StepY[s], Steps_.StepZ[s]);
+                }
+            }
+        }
         line.ZInUse = true;
         WriteMoveComment(text, count, label);
         for (int s = 1; s <= count; ++s) {
@@ -420,6 +474,12 @@ class WarpRun {
         const long double retract = selected && AtOrBelowThreshold(reading.HoleR, threshold)
                                         ? Model_.EvaluateModel(x, y, reading.HoleR) * PassScale_
                                         : reading.HoleR;
+        if (selected && AtOrBelowThreshold(reading.HoleZ, threshold)) {
+            NoteMapPoint(x, y, bottom);
+        }
+        if (selected && AtOrBelowThreshold(reading.HoleR, threshold)) {
+            NoteMapPoint(x, y, retract);
+        }
         const bool cycleStarts = OutputMotion_ != MotionMode::Cycle;
         SetMotion(line, reading, reading.Motion);
         // The machine keeps Z and R from hole to hole: every hole says its own.
@@ -472,6 +532,7 @@ class WarpRun {
                                                   reading.Target[kAxisZ]) *
                              PassScale_;
                     Clearance_.AddCut(line.Z);
+                    NoteMapPoint(reading.Target[kAxisX], reading.Target[kAxisY], line.Z);
                     warped = true;
                 }
             }
@@ -524,6 +585,28 @@ class WarpRun {
             }
         }
         OutputMotion_ = wanted;
+    }
+
+    // A point the surface has warped: with a height map it must lie where the map's outside
+    // policy allows, and its correction and depth count towards the run's report.
+    void NoteMapPoint(long double x, long double y, long double z) {
+        if (Map_ == nullptr) {
+            return;
+        }
+        if (!Map_->Covers(x, y)) {
+            throw LeavesHeightMap{x, y};
+        }
+        const long double correction = Map_->Correction(x, y);
+        MapReport& report = Result_.Map;
+        if (report.Points == 0) {
+            report.LowestCorrection = report.HighestCorrection = correction;
+            report.LowestWarpedZ = report.HighestWarpedZ = z;
+        }
+        ++report.Points;
+        report.LowestCorrection = std::min(report.LowestCorrection, correction);
+        report.HighestCorrection = std::max(report.HighestCorrection, correction);
+        report.LowestWarpedZ = std::min(report.LowestWarpedZ, z);
+        report.HighestWarpedZ = std::max(report.HighestWarpedZ, z);
     }
 
     void WriteMoveComment(std::string_view text, int count, const char* label) {
@@ -641,6 +724,8 @@ class WarpRun {
     const ModelRegistry& Model_;
     const ProgressCallback& Progress_;
     const InterpolationContext Context_;
+    const HeightMap* const Map_;  // the registry's height map, or null
+    const bool WarpAgainWithMap_;
     const bool SkewActive_;
     const bool MultiPass_;
 
@@ -670,8 +755,30 @@ class WarpRun {
 WarpResult WarpEngine::Run(const std::vector<std::string>& sourceLines, const SegmentTable& segments,
                            const std::vector<bool>& selected, const ModelRegistry& model,
                            const ProgressCallback& progress) {
-    return WarpRun(Settings, Steps_, sourceLines, segments, selected, model, progress)
-        .Execute(Sink, StopRequested);
+    const HeightMap* map = model.AttachedHeightMap();
+    if (map == nullptr) {
+        return WarpRun(Settings, Steps_, sourceLines, segments, selected, model, progress, false)
+            .Execute(Sink, StopRequested, std::nullopt);
+    }
+    // The map is converted into the program's units, which only the check of the program knows;
+    // the run then takes that check rather than making it again.
+    ProgramCheckReport check = CheckProgram(sourceLines, segments, StopRequested);
+    ModelRegistry converted = model;
+    converted.AttachHeightMap(map->ForProgramUnits(check.Units));
+    return WarpRun(Settings, Steps_, sourceLines, segments, selected, converted, progress, WarpAgainWithMap)
+        .Execute(Sink, StopRequested, std::move(check));
+}
+
+std::string MapReportText(const MapReport& report) {
+    std::string text = "Height map corrections from ";
+    AppendFixed(text, report.LowestCorrection, 4);
+    text += " to ";
+    AppendFixed(text, report.HighestCorrection, 4);
+    text += "; warped Z from ";
+    AppendFixed(text, report.LowestWarpedZ, 4);
+    text += " to ";
+    AppendFixed(text, report.HighestWarpedZ, 4);
+    return text;
 }
 
 std::string ProgressStatusText(const RunProgress& progress) {

@@ -11,6 +11,13 @@
 // surface (and X by the skew); lines that move the machine in other ways pass through verbatim.
 // The model must be prepared before the run. Every 999 source lines the progress callback is
 // called; when it answers true the run stops there and returns what it has collected.
+//
+// With a height map attached to the registry the map is converted into the program's units (as
+// the check finds them), recorded in the header, and every warped point must lie where the map's
+// outside policy allows: the first line with a point beyond it is refused (with a sink, what was
+// handed out before stays handed out; the front ends write files atomically). Steps are cut short
+// enough that none passes a whole cell of the map. A program whose header records a map already
+// is refused unless WarpAgainWithMap is set.
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +48,19 @@ using ProgressCallback = std::function<bool(const RunProgress&)>;
 // The status text of a progress report: "Pass : <pass> Processing Source Line : <index> : <comment>".
 std::string ProgressStatusText(const RunProgress& progress);
 
+// What a height map did in a run: the range of the corrections it applied and of the warped depths.
+struct MapReport {
+    bool Applied = false;    // a map was attached and the run was not refused
+    std::size_t Points = 0;  // warped points written
+    long double LowestCorrection = 0.0L;
+    long double HighestCorrection = 0.0L;
+    long double LowestWarpedZ = 0.0L;
+    long double HighestWarpedZ = 0.0L;
+};
+
+// "Height map corrections from <lowest> to <highest>; warped Z from <lowest> to <highest>".
+std::string MapReportText(const MapReport& report);
+
 struct WarpResult {
     OutputProgram Output;              // empty when the program was refused
     long double MinWarpedZ = 1000.0L;  // lowest Z of all step lines, 1000 when none was written
@@ -50,6 +70,7 @@ struct WarpResult {
     // How the moves left at their own depth clear the surface, and the lowest cut
     // (engine/ClearanceCheck.h); empty when the program was refused.
     ClearanceReport Clearance;
+    MapReport Map;  // only with a height map
 };
 
 class WarpEngine {
@@ -63,6 +84,9 @@ class WarpEngine {
     // aborted, with no output) and, with a sink, each time a piece of output is handed to it (true
     // ends the run as aborted after that piece, which ends with a whole line).
     CheckStopRequest StopRequested;
+    // A program already warped with a height map (its header says so) is warped again with one
+    // only when this is set.
+    bool WarpAgainWithMap = false;
 
     // sourceLines: the program, line by line. segments: the table as last scanned (its line
     // indices may point past the end of an edited text: such lines read as empty). selected[k]:

@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "models/EllipticalDome.h"
+#include "models/HeightMapModel.h"
 #include "models/ModelInfo.h"
 #include "models/PlaneModel.h"
 #include "models/ScaleShiftModel.h"
@@ -79,6 +80,11 @@ inline constexpr std::tuple kCatalogue{
         {"X centre", "Y centre", "Half Width in X", "Half Height in Y", "Border Width", "dZ", "N"},
         {0.0L, 0.0L, 2.0L, 3.0L, 1.0L, 1.0L, 1.0L},
         ShapeModel{{.Ramp = ShapeRamp::Rectangular, .Profile = ShapeProfile::Frame}}},
+    TCatalogueRow<HeightMapModel>{
+        "Height Map",
+        {},
+        {},
+        HeightMapModel{}},
 };
 // clang-format on
 
@@ -119,7 +125,8 @@ inline constexpr int kScaleShiftSlot = CatalogueSlot("Scale & Shift");
 inline constexpr int kEllipticalRoundoverSlot = CatalogueSlot("Elliptical Roundover");
 inline constexpr int kEllipticalDomeSlot = CatalogueSlot("Elliptical Dome");
 inline constexpr int kPlaneSlot = CatalogueSlot("Plane 1");
+inline constexpr int kHeightMapSlot = CatalogueSlot("Height Map");
 static_assert(kScaleShiftSlot >= 0 && kEllipticalRoundoverSlot >= 0 && kEllipticalDomeSlot >= 0 &&
-              kPlaneSlot >= 0);
+              kPlaneSlot >= 0 && kHeightMapSlot >= 0);
 
 }  // namespace velmora

@@ -42,8 +42,10 @@ void ModelRegistry::PrepareModel(const TModelInfo& info) {
 }
 
 long double ModelRegistry::EvaluateModel(long double x, long double y, long double z) const {
-    return std::visit([x, y, z](const auto& surface) { return surface.Evaluate(x, y, z); },
-                      Surfaces_[static_cast<std::size_t>(CurrentModel_)]);
+    const long double warped =
+        std::visit([x, y, z](const auto& surface) { return surface.Evaluate(x, y, z); },
+                   Surfaces_[static_cast<std::size_t>(CurrentModel_)]);
+    return Map_ ? warped + Map_->Correction(x, y) : warped;
 }
 
 int ModelRegistry::FindModel(const std::string& name) const {

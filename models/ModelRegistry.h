@@ -11,12 +11,19 @@
 // selecting nor preparing another slot changes it. Before a slot's first PrepareModel,
 // EvaluateModel gives a finite depth of no particular meaning. Single-threaded: nothing here is
 // guarded.
+//
+// A height map may be attached (AttachHeightMap): EvaluateModel then adds the map's correction at
+// (x, y) to the current model's warped Z, whatever the model, so that every caller (the
+// interpolators, the clearance check, the profile chart, the path checks of the tests) sees the
+// same surface. Copies of the registry share the map's immutable surface.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "heightmap/HeightMap.h"
 #include "models/ModelCatalogue.h"
 #include "models/ModelInfo.h"
 #include "models/SurfaceModel.h"
@@ -45,6 +52,11 @@ class ModelRegistry {
     // The warped depth of the current model at (x, y) for the depth z.
     long double EvaluateModel(long double x, long double y, long double z) const;
 
+    // Applies the map after the model from now on; nullopt takes it away.
+    void AttachHeightMap(std::optional<HeightMap> map) { Map_ = std::move(map); }
+    // The attached map, or null.
+    const HeightMap* AttachedHeightMap() const { return Map_ ? &*Map_ : nullptr; }
+
     // The slot of the model with this exact name, or -1.
     int FindModel(const std::string& name) const;
 
@@ -57,6 +69,7 @@ class ModelRegistry {
     std::array<TModelInfo, kModelCount> ModelTable_;
     std::array<SurfaceModel, kModelCount> Surfaces_ = CatalogueSurfaces();
     int CurrentModel_ = 0;
+    std::optional<HeightMap> Map_;
 };
 
 }  // namespace velmora

@@ -18,6 +18,7 @@ targets=(
   "program_reader -max_len=4096 -dict=fuzz/gcode.dict"
   "warp -max_len=2056 -dict=fuzz/gcode.dict"
   "random_programs -max_len=9"
+  "height_map -max_len=8192"
 )
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -32,10 +32,12 @@ TEST_F(ModelRegistryTest, StartsWithScaleAndShiftCurrent) {
 }
 
 TEST_F(ModelRegistryTest, ModelsAreRegisteredInCatalogueOrder) {
-    const std::vector<std::string> names = {
-        "Scale & Shift",         "Elliptical Roundover", "Elliptical Edgeover",
-        "Elliptical Dome",       "Elliptical Frame",     "Plane 1",
-        "Rectangular Roundover", "Rectangular Edgeover", "Rectangular Frame"};
+    const std::vector<std::string> names = {"Scale & Shift",         "Elliptical Roundover",
+                                            "Elliptical Edgeover",   "Elliptical Dome",
+                                            "Elliptical Frame",      "Plane 1",
+                                            "Rectangular Roundover", "Rectangular Edgeover",
+                                            "Rectangular Frame",     "Height Map"};
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(kModelCount));
     for (int slot = 0; slot < kModelCount; ++slot) {
         SCOPED_TRACE(slot);
         Registry.SelectModel(static_cast<std::uint8_t>(slot));
@@ -89,15 +91,15 @@ TEST_F(ModelRegistryTest, UnusedParametersAreNamelessAndZero) {
 
 TEST_F(ModelRegistryTest, OutOfRangeSelectionIsIgnored) {
     for (const std::uint8_t index :
-         {std::uint8_t{9}, std::uint8_t{10}, std::uint8_t{128}, std::uint8_t{255}}) {
+         {std::uint8_t{kModelCount}, std::uint8_t{kModelCount + 1}, std::uint8_t{128}, std::uint8_t{255}}) {
         SCOPED_TRACE(static_cast<int>(index));
         Registry.SelectModel(4);
         Registry.SelectModel(index);
         EXPECT_EQ(Registry.CurrentModel(), 4);
         EXPECT_EQ(Registry.GetModelInfo().Name, "Elliptical Frame");
     }
-    Registry.SelectModel(8);
-    EXPECT_EQ(Registry.CurrentModel(), 8);
+    Registry.SelectModel(kModelCount - 1);
+    EXPECT_EQ(Registry.CurrentModel(), kModelCount - 1);
 }
 
 // The slot keeps the value as entered; only the surface uses the clamped magnitude.
@@ -191,9 +193,9 @@ TEST_F(ModelRegistryTest, EvaluationBeforePrepareIsFinite) {
 }
 
 TEST_F(ModelRegistryTest, RegistrationIgnoresSlotsOutsideTheTable) {
-    Registry.RegisterModelNames(9, "Extra", TLabelSet{});
+    Registry.RegisterModelNames(kModelCount, "Extra", TLabelSet{});
     Registry.RegisterModelNames(-1, "Extra", TLabelSet{});
-    Registry.RegisterModelDefaults(9, TParamValues{});
+    Registry.RegisterModelDefaults(kModelCount, TParamValues{});
     EXPECT_EQ(Registry.FindModel("Extra"), -1);
 
     TLabelSet labels;

@@ -24,6 +24,7 @@
 #include "models/ModelCatalogue.h"
 #include "ui/BackgroundTask.h"
 #include "ui/FloatSpin.h"
+#include "ui/HeightMapBox.h"
 #include "ui/Latin1Text.h"
 #include "ui/WarpPanel.h"
 #include "ui/textview/ProgramTextView.h"
@@ -132,8 +133,8 @@ void MainWindow::SetRunActive(bool active) {
     RunActive_ = active;
     for (QWidget* command : std::initializer_list<QWidget*>{
              LoadButton_, ResyncButton_, SelectAllButton_, DeselectAllButton_, CheckButton_, SegmentList_,
-             TestingPage_, WarpPanel_, AccuracyField_, ThresholdField_, PassesField_, SkewField_,
-             VerboseCheck_, AutosaveCheck_, RunButton_}) {
+             TestingPage_, WarpPanel_, HeightMapBox_, AccuracyField_, ThresholdField_, PassesField_,
+             SkewField_, VerboseCheck_, AutosaveCheck_, RunButton_}) {
         command->setEnabled(!active);
     }
     for (QAction* command : {OpenAction_, RunAction_}) {

@@ -20,8 +20,8 @@
 //
 // The class is split by concept: MainWindow.cpp (start, busy state, status line, output view),
 // MainWindowControls.cpp, MainWindowMenus.cpp, MainWindowFiles.cpp (load, save, drop),
-// MainWindowSegments.cpp (scan and segment list), MainWindowRun.cpp (the warp run and its abort)
-// and MainWindowClosing.cpp.
+// MainWindowSegments.cpp (scan and segment list), MainWindowRun.cpp (the warp run and its abort),
+// MainWindowHeightMap.cpp (the height map box) and MainWindowClosing.cpp.
 
 #include <QMainWindow>
 #include <QString>
@@ -38,6 +38,7 @@
 #include "ui/UserPrompts.h"
 
 class BackgroundTask;
+class HeightMapBox;
 class FloatSpin;
 class ProgramTextView;
 class QAction;
@@ -66,6 +67,8 @@ class MainWindow : public QMainWindow {
     // Loads a program file, as a pick in the open dialog does (also for a dropped file and the
     // recent files).
     void LoadFile(const QString& fileName);
+    // Reads a height map into the box, as a pick in its open dialog does.
+    void LoadHeightMap(const QString& fileName);
 
     QString SourceFileName() const { return SourceFileName_; }
     QString AutosavePath() const { return AutosavePath_; }
@@ -93,6 +96,7 @@ class MainWindow : public QMainWindow {
     void onAbortTriggered();
     void onParseClicked();
     void onAboutTriggered();
+    void onLoadHeightMapClicked();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -155,6 +159,12 @@ class MainWindow : public QMainWindow {
     void HighlightFromText(bool output);
     // The model's surface at the threshold over the program's extent, into the panel.
     void UpdateSurface();
+    // MainWindowHeightMap.cpp.
+    void BuildHeightMapBox();
+    void onHeightMapChanged();
+    // False, after saying why, when the Height Map model is chosen without a map.
+    bool HeightMapReady();
+    bool WarpAgainWithMap() const;
 
     std::unique_ptr<UserPrompts> Prompts_;
     std::vector<std::string> Arguments_;
@@ -191,6 +201,7 @@ class MainWindow : public QMainWindow {
     QLineEdit* ParseInput_ = nullptr;
     QPushButton* ParseButton_ = nullptr;
     WarpPanel* WarpPanel_ = nullptr;
+    HeightMapBox* HeightMapBox_ = nullptr;
     FloatSpin* AccuracyField_ = nullptr;
     FloatSpin* ThresholdField_ = nullptr;
     FloatSpin* PassesField_ = nullptr;

@@ -17,6 +17,7 @@
 #include "engine/SettingFields.h"
 #include "ui/BackgroundTask.h"
 #include "ui/FloatSpin.h"
+#include "ui/HeightMapBox.h"
 #include "ui/MainWindow.h"
 #include "ui/WarpPanel.h"
 #include "ui/textview/ProgramTextView.h"
@@ -46,6 +47,8 @@ void MainWindow::BuildControls() {
     pages->setObjectName(QStringLiteral("PageControl1"));
     pages->addTab(BuildViewerPage(), QStringLiteral(" G Code Viewer"));
     pages->addTab(BuildTestingPage(), QStringLiteral("Testing"));
+    BuildHeightMapBox();
+    pages->addTab(HeightMapBox_, QStringLiteral("Height Map"));
 
     WarpPanel_ = new WarpPanel(Models_, this);
     QGroupBox* codeGenBox = BuildCodeGenBox();

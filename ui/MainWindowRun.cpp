@@ -69,6 +69,10 @@ void MainWindow::onRunTriggered() {
 
 void MainWindow::StartRun(std::vector<bool> selected) {
     WarpPanel_->StoreParameters();
+    if (!HeightMapReady()) {
+        return;
+    }
+    const bool warpAgainWithMap = WarpAgainWithMap();
     const velmora::RunSettings settings = velmora::RunSettings::FromFields(
         AccuracyField_->Value(), ThresholdField_->Value(), PassesField_->Value(), SkewField_->Value(),
         VerboseCheck_->isChecked());
@@ -87,12 +91,13 @@ void MainWindow::StartRun(std::vector<bool> selected) {
     SetRunActive(true);
     Task_->Start(
         [&lines, &models = Models_, settings, segments = Segments_, selected = std::move(selected), tempPath,
-         autosavePath, outcome](TaskProgress& progress) {
+         autosavePath, outcome, warpAgainWithMap](TaskProgress& progress) {
             std::string text;
             velmora::AtomicFileWriter writer(tempPath);
             // Kept off the worker's stack: the engine's step buffers alone take 128 kB.
             const auto engine = std::make_unique<velmora::WarpEngine>();
             engine->Settings = settings;
+            engine->WarpAgainWithMap = warpAgainWithMap;
             engine->Sink = [&writer, &text](std::string_view piece) {
                 writer.Write(piece);
                 text.append(piece);
@@ -166,6 +171,9 @@ void MainWindow::StartRun(std::vector<bool> selected) {
                               Latin1Text(velmora::FormatFixed(result.MinWarpedZ, 3));
             if (belowSurface) {
                 message += QStringLiteral("\r\n") + ClearanceWarning_;
+            }
+            if (result.Map.Applied) {
+                message += QStringLiteral("\r\n") + Latin1Text(velmora::MapReportText(result.Map));
             }
             if (result.Aborted) {
                 message += QStringLiteral("\r\nCode generation was aborted: the output is cut short");

@@ -44,6 +44,8 @@ class WarpPanel : public QGroupBox {
     // The fields' values (parameters 0 to 8; 9 keeps the slot's) go into the current model, which
     // is prepared.
     void StoreParameters();
+    // Draws the profile again, as after an edit: the registry's surface changed (a height map).
+    void RedrawProfile() { UpdateProfile(); }
     // The control Tab reaches first in the panel.
     QWidget* FirstInTabOrder() const;
 

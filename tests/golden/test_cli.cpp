@@ -75,10 +75,11 @@ TEST_F(CliTest, EvalGivesTheWarpedDepthWithSixDecimals) {
     }
 }
 
-TEST_F(CliTest, ModelsListsTheNineModelsWithTheirDefaults) {
+TEST_F(CliTest, ModelsListsEveryModelWithItsDefaults) {
     const auto result = Cli({"models"});
     EXPECT_EQ(result.ExitStatus, 0);
-    for (const char* name : {"0  Scale & Shift", "3  Elliptical Dome", "8  Rectangular Frame"}) {
+    for (const char* name :
+         {"0  Scale & Shift", "3  Elliptical Dome", "8  Rectangular Frame", "9  Height Map"}) {
         EXPECT_THAT(result.Out, HasSubstr(name));
     }
     EXPECT_THAT(result.Out, HasSubstr("     Slope along X = 0.500\n"));
@@ -156,7 +157,8 @@ TEST_F(CliTest, MistakesAreOneLineWithStatusTwoAndLeaveTheOutputAlone) {
         {{"warp", missing}, "missing.ngc"},
         {{"warp", Folder.Path()}, Folder.Path().c_str()},
         {{"warp", Program, "--model", "Hyperbolic Paraboloid"}, "Hyperbolic Paraboloid"},
-        {{"warp", Program, "--model", "9"}, "\"9\""},
+        {{"warp", Program, "--model", "10"}, "\"10\""},
+        {{"warp", Program, "--model", "9"}, "--model \"Height Map\" needs --height-map"},
         {{"warp", Program, "--param", "Radius=2"}, "Radius"},
         {{"warp", Program, "--param", "X Radius"}, "X Radius"},
         {{"warp", Program, "--model", "Plane 1", "--param", "X Radius=2"}, "Plane 1"},

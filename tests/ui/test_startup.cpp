@@ -31,9 +31,10 @@ TEST(StartUp, ShowsCaptionViewsAndCodeGenerationDefaults) {
     EXPECT_EQ(window.StatusText(), QStringLiteral("Parameters loaded for Warp Model = Elliptical Dome"));
 
     const auto* pages = window.Find<QTabWidget>("PageControl1");
-    ASSERT_EQ(pages->count(), 2);
+    ASSERT_EQ(pages->count(), 3);
     EXPECT_EQ(pages->tabText(0), QStringLiteral(" G Code Viewer"));
     EXPECT_EQ(pages->tabText(1), QStringLiteral("Testing"));
+    EXPECT_EQ(pages->tabText(2), QStringLiteral("Height Map"));
     EXPECT_EQ(pages->currentWidget(), window.Find<QWidget>("TabSheet1"));
 
     EXPECT_EQ(ViewBytesLines(*window.Source()), std::vector<std::string>{"SourceGCodeCtl"});

@@ -3,12 +3,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -86,6 +88,14 @@ class WarpRunTest : public testing::Test {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(slot)).center());
     }
+    // Through the open dialog of the Height Map page, then back to the viewer.
+    static void LoadHeightMap(const TestWindow& window, const QString& fileName) {
+        auto* pages = window.Find<QTabWidget>("PageControl1");
+        pages->setCurrentIndex(2);
+        window.Script->OpenAnswers.push_back(fileName);
+        window.Click("LoadHeightMapCtl");
+        pages->setCurrentIndex(0);
+    }
     static std::string OutputBytes(const TestWindow& window) {
         return WithCrLf(ViewBytesLines(*window.Output()));
     }
@@ -101,6 +111,14 @@ struct CliCase {
 
 TEST_F(WarpRunTest, OutputViewHoldsWhatTheCommandLineWrites) {
     const QString input = Fixture(QStringLiteral("part.ngc"), kProgram);
+    // A probe map over the program, 5 x 5 nodes 2.5 mm apart, a warped board.
+    const QString map = Fixture(QStringLiteral("board.probe"),
+                                "-5 5 5\n-5 5 5\n-1 1 100\n"
+                                "-5 -5 0.02\n-2.5 -5 0.031\n0 -5 0.04\n2.5 -5 0.052\n5 -5 0.06\n\n"
+                                "-5 -2.5 0.01\n-2.5 -2.5 0.025\n0 -2.5 0.036\n2.5 -2.5 0.047\n5 -2.5 0.05\n\n"
+                                "-5 0 0\n-2.5 0 0.012\n0 0 0.02\n2.5 0 0.03\n5 0 0.043\n\n"
+                                "-5 2.5 -0.01\n-2.5 2.5 0.002\n0 2.5 0.011\n2.5 2.5 0.02\n5 2.5 0.03\n\n"
+                                "-5 5 -0.02\n-2.5 5 -0.01\n0 5 0\n2.5 5 0.009\n5 5 0.015\n");
     const CliCase cases[] = {
         {"defaults with every segment ticked",
          [](const TestWindow& w) { w.Click("SelectAllSegmentsCtl"); },
@@ -144,6 +162,26 @@ TEST_F(WarpRunTest, OutputViewHoldsWhatTheCommandLineWrites) {
           QStringLiteral("Slope along X=0.25"), QStringLiteral("--passes"), QStringLiteral("3"),
           QStringLiteral("--accuracy"), QStringLiteral("0.3"), QStringLiteral("--segments"),
           QStringLiteral("1-3")}},
+        {"the dome, then a bicubic height map clamped at its edge",
+         [map](const TestWindow& w) {
+             LoadHeightMap(w, map);
+             w.Find<QComboBox>("MapInterpolationCtl")->setCurrentIndex(1);
+             w.Find<QComboBox>("MapOutsideCtl")->setCurrentIndex(1);
+             w.Click("SelectAllSegmentsCtl");
+         },
+         {QStringLiteral("--height-map"), map, QStringLiteral("--interpolation"), QStringLiteral("bicubic"),
+          QStringLiteral("--outside"), QStringLiteral("clamp"), QStringLiteral("--segments"),
+          QStringLiteral("all")}},
+        {"the Height Map model alone, zero at the first probe, one segment",
+         [map](const TestWindow& w) {
+             LoadHeightMap(w, map);
+             w.Find<QComboBox>("MapZeroCtl")->setCurrentIndex(1);
+             PickModel(w, velmora::kHeightMapSlot);
+             TickSegments(w, {2});
+         },
+         {QStringLiteral("--model"), QStringLiteral("Height Map"), QStringLiteral("--height-map"), map,
+          QStringLiteral("--map-zero"), QStringLiteral("first"), QStringLiteral("--segments"),
+          QStringLiteral("3")}},
     };
     for (const CliCase& c : cases) {
         SCOPED_TRACE(c.Name);
