@@ -19,6 +19,12 @@ struct FileCloser {
 
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
+    // Counted first, so that a long program's lines are never moved as the list grows.
+    std::size_t breaks = 1;
+    for (const char c : text) {
+        breaks += (c == '\n' || c == '\r') ? 1 : 0;
+    }
+    lines.reserve(breaks);
     ForEachLine(
         text, [&](std::size_t start, std::size_t length) { lines.emplace_back(text.substr(start, length)); });
     return lines;

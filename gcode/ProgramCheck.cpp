@@ -12,6 +12,14 @@ constexpr std::size_t kShownLineLength = 80;
 std::vector<std::string_view> LinesToRead(const std::vector<std::string>& lines, const SegmentTable& segments,
                                           std::vector<std::int32_t>& indices) {
     std::vector<std::string_view> read;
+    std::size_t count = 0;
+    for (const CodeSegment& segment : segments) {
+        if (segment.Valid && segment.LastLine >= segment.FirstLine) {
+            count += static_cast<std::size_t>(segment.LastLine - segment.FirstLine) + 1;
+        }
+    }
+    read.reserve(count);
+    indices.reserve(count);
     for (const CodeSegment& segment : segments) {
         if (!segment.Valid) {
             continue;

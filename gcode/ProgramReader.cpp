@@ -327,6 +327,9 @@ std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines,
             for (int a = 0; a < 3; ++a) {
                 set[a] = set[a] || reading.Named[a];
             }
+            if (set[0] && set[1] && set[2]) {
+                break;  // nothing later can change the answer: most programs stop within a few lines
+            }
         }
     }
     return set;

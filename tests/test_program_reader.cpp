@@ -200,6 +200,11 @@ TEST(ProgramReader, RefusesWhatItCannotFollow) {
         {"G0 X[1+1]", "G-code interpreter"},
         {"O100 sub", "G-code interpreter"},
         {"G0 X1 X2", "stands twice"},
+        {"G0 Y1 X1 Z2 X2", "stands twice"},
+        {"G0 X1 K1 K2", "stands twice"},
+        {"G2 X1 R1 R2", "stands twice"},
+        {"G1 X1..2 X3", "no number"},  // the first word's number is read before the second word counts
+        {"G1 X1 Y1 Y1..2", "stands twice"},
         {"G0 G1 X1", "two motion words"},
         {"G1 X1..2", "no number"},
         {"G1 X-1" + std::string(4000, '0'), "beyond any machine's reach"},
