@@ -561,6 +561,9 @@ class WarpRun {
     }
 
     void WriteMoveComment(std::string_view text, int count, const char* label) {
+        if (!Settings_.VerboseComments && !Progress_) {
+            return;  // neither written nor reported: not worth making for every line
+        }
         MoveComment_ = "( ";
         // The source line is shown inside our comment: its own parentheses must not end it.
         MoveComment_ += CommentSafeText(text);

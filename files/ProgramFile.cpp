@@ -1,5 +1,7 @@
 #include "files/ProgramFile.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -36,6 +38,12 @@ std::string ReadFileBytes(const std::string& fileName) {
         ThrowFileError("read", fileName, errno);
     }
     std::string bytes;
+    // A regular file's size is known: its bytes go into place once instead of being moved each
+    // time the string grows. (Anything else is read as it comes.)
+    struct stat status {};
+    if (::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
+    }
     char buffer[1 << 16];
     for (;;) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
