@@ -65,6 +65,9 @@ int RunWarp(const WarpOptions& options) {
         } else {
             file.emplace(options.Output);
             engine.Sink = [&file](std::string_view piece) { file->Write(piece); };
+            // A refused program's first lines would only reach a temporary file that is never
+            // committed: the run may check the program as it reads it, reading it once.
+            engine.CheckWhileRunning = !file->WritesInPlace();
         }
         result = engine.Run(program.Lines, program.Segments, ticks, registry);
         if (result.Check.Refusal) {

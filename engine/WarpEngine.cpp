@@ -107,9 +107,14 @@ class WarpRun {
           MultiPass_(Settings_.MultiPass()),
           Clearance_(Context_) {}
 
-    // check: the program's check when the caller has made it already.
+    // check: the program's check when the caller has made it already. checkWhileRunning: see
+    // WarpEngine::CheckWhileRunning; it has no effect where the check is given.
     WarpResult Execute(const OutputSink& sink, const CheckStopRequest& stopRequested,
-                       std::optional<ProgramCheckReport> check) {
+                       std::optional<ProgramCheckReport> check, bool checkWhileRunning) {
+        const bool onePass = Settings_.RoughingPasses() + (Settings_.FinishingPassDue() ? 1 : 0) < 2;
+        if (!check && checkWhileRunning && onePass) {
+            return ExecuteCheckingWhileRunning(sink, stopRequested);
+        }
         // The whole program is read once before anything is written: a program the reader cannot
         // follow is refused with its first such line, and gives no output at all.
         Result_.Check = check ? std::move(*check) : CheckProgram(SourceLines_, Segments_, stopRequested);
@@ -141,6 +146,33 @@ class WarpRun {
             Result_.Aborted = true;
             return std::move(Result_);
         }
+        return Write(sink, stopRequested);
+    }
+
+  private:
+    struct ProgramRefused {};
+
+    // One pass reads every line of the valid segments once, in the check's order: the run's own
+    // readings make the check as they come, and a refused line ends the run there.
+    WarpResult ExecuteCheckingWhileRunning(const OutputSink& sink, const CheckStopRequest& stopRequested) {
+        Result_.Check = StartProgramCheck(SourceLines_, Segments_);
+        Tally_.emplace(Result_.Check);
+        try {
+            Write(sink, stopRequested);
+        } catch (const ProgramRefused&) {
+            Tally_->Finish();
+            Tally_.reset();
+            WarpResult refused;
+            refused.Check = std::move(Result_.Check);
+            return refused;
+        }
+        Tally_->Finish();
+        Tally_.reset();
+        Result_.Check.Stopped = Result_.Aborted;  // the lines after an abort were never read
+        return std::move(Result_);
+    }
+
+    WarpResult Write(const OutputSink& sink, const CheckStopRequest& stopRequested) {
         Reader_.emplace(Result_.Check.AxesSet);
         // A stop is also asked for at every piece handed to the sink, so that one line cut into
         // millions of steps cannot hold an abort off: the run ends after the last whole line.
@@ -195,7 +227,6 @@ class WarpRun {
         return std::move(Result_);
     }
 
-  private:
     // An estimate of the source lines the run reads, for the progress fraction.
     double CountLinesToRead() const {
         const int passes = Settings_.RoughingPasses() + (Settings_.FinishingPassDue() ? 1 : 0);
@@ -310,6 +341,9 @@ class WarpRun {
             ++LinesSinceProgress_;
             ++LinesRead_;
             const LineReading reading = Reader_->Read(Line_);
+            if (Tally_ && !Tally_->Take(c, text, Line_, reading, Reader_->State().Units)) {
+                throw ProgramRefused{};
+            }
             if (WarpLine(text, selected, reading)) {
                 ++interpolatedMoves;
             }
@@ -610,6 +644,9 @@ class WarpRun {
     }
 
     void WriteMoveComment(std::string_view text, int count, const char* label) {
+        if (!Settings_.VerboseComments && !Progress_) {
+            return;  // neither written nor reported: not worth making for every line
+        }
         MoveComment_ = "( ";
         // The source line is shown inside our comment: its own parentheses must not end it.
         MoveComment_ += CommentSafeText(text);
@@ -732,6 +769,7 @@ class WarpRun {
     WarpResult Result_;
     ParsedLine Line_;                             // one record reused for every line
     std::optional<ProgramReader> Reader_;         // the source's modal state as the run reads it
+    std::optional<ProgramCheckTally> Tally_;      // the check, when the run makes it as it reads
     MotionMode OutputMotion_ = MotionMode::None;  // the motion mode the output has left the machine in
     std::array<long double, 3> Written_{};        // where the output has taken each axis (skewed X)
     std::array<bool, 3> WrittenKnown_{};
@@ -758,7 +796,7 @@ WarpResult WarpEngine::Run(const std::vector<std::string>& sourceLines, const Se
     const HeightMap* map = model.AttachedHeightMap();
     if (map == nullptr) {
         return WarpRun(Settings, Steps_, sourceLines, segments, selected, model, progress, false)
-            .Execute(Sink, StopRequested, std::nullopt);
+            .Execute(Sink, StopRequested, std::nullopt, CheckWhileRunning);
     }
     // The map is converted into the program's units, which only the check of the program knows;
     // the run then takes that check rather than making it again.
@@ -766,7 +804,7 @@ WarpResult WarpEngine::Run(const std::vector<std::string>& sourceLines, const Se
     ModelRegistry converted = model;
     converted.AttachHeightMap(map->ForProgramUnits(check.Units));
     return WarpRun(Settings, Steps_, sourceLines, segments, selected, converted, progress, WarpAgainWithMap)
-        .Execute(Sink, StopRequested, std::move(check));
+        .Execute(Sink, StopRequested, std::move(check), false);
 }
 
 std::string MapReportText(const MapReport& report) {

@@ -87,6 +87,12 @@ class WarpEngine {
     // A program already warped with a height map (its header says so) is warped again with one
     // only when this is set.
     bool WarpAgainWithMap = false;
+    // When set, and the run reads each line once (one pass), the check is made from the run's own
+    // reading instead of a reading of its own first: the program is read once, not twice. A
+    // refused program gets the same report and no Output, but the lines written before its
+    // refused line have gone to the sink: set this only where the caller throws those away (a
+    // temporary file it does not commit). What a whole run writes is the same either way.
+    bool CheckWhileRunning = false;
 
     // sourceLines: the program, line by line. segments: the table as last scanned (its line
     // indices may point past the end of an edited text: such lines read as empty). selected[k]:

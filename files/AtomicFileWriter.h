@@ -38,6 +38,8 @@ class AtomicFileWriter {
 
     void Write(std::string_view bytes);  // may be called many times (streaming)
     void Commit();                       // the new content takes the name
+    // A FIFO, terminal or device: what is written is there at once and stays without Commit.
+    bool WritesInPlace() const { return TargetName_.empty(); }
 
   private:
     void Flush();

@@ -1,5 +1,7 @@
 #include "files/ProgramFile.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -19,6 +21,12 @@ struct FileCloser {
 
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
+    // Counted first, so that a long program's lines are never moved as the list grows.
+    std::size_t breaks = 1;
+    for (const char c : text) {
+        breaks += (c == '\n' || c == '\r') ? 1 : 0;
+    }
+    lines.reserve(breaks);
     ForEachLine(
         text, [&](std::size_t start, std::size_t length) { lines.emplace_back(text.substr(start, length)); });
     return lines;
@@ -30,6 +38,12 @@ std::string ReadFileBytes(const std::string& fileName) {
         ThrowFileError("read", fileName, errno);
     }
     std::string bytes;
+    // A regular file's size is known: its bytes go into place once instead of being moved each
+    // time the string grows. (Anything else is read as it comes.)
+    struct stat status {};
+    if (::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
+    }
     char buffer[1 << 16];
     for (;;) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());

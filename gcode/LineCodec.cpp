@@ -15,24 +15,6 @@ bool IsLetter(char c) {
     return c >= 'A' && c <= 'Z';
 }
 
-// The text of the first word of this letter, or nullptr when the line has none.
-const std::string* FirstWord(const ParsedLine& line, char letter) {
-    const std::size_t at = line.Letters.find(letter);
-    return at == std::string::npos ? nullptr : &line.WordText[at];
-}
-
-void DecodeInteger(const ParsedLine& line, char letter, std::int32_t& value, bool& inUse) {
-    if (const std::string* word = FirstWord(line, letter)) {
-        inUse = ReadWordInteger(*word, value);
-    }
-}
-
-void DecodeDecimal(const ParsedLine& line, char letter, long double& value, bool& inUse) {
-    if (const std::string* word = FirstWord(line, letter)) {
-        inUse = ReadWordDecimal(*word, value);
-    }
-}
-
 // The word's text without any blank or tab, for numbers written with blanks inside.
 std::string WithoutBlanks(std::string_view text) {
     std::string packed;
@@ -101,6 +83,23 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
         word.clear();
         return word;
     };
+    // A word's text runs up to the next letter or comment; it is taken in one piece, upper-cased.
+    auto appendUpTo = [&text](std::size_t from, std::string& word) {
+        std::size_t to = from;
+        while (to < text.size()) {
+            const char c = AsciiUpper(text[to]);
+            if (IsLetter(c) || c == ';' || c == '(') {
+                break;
+            }
+            ++to;
+        }
+        const std::size_t old = word.size();
+        word.append(text.substr(from, to - from));
+        for (std::size_t k = old; k < word.size(); ++k) {
+            word[k] = AsciiUpper(word[k]);
+        }
+        return to;
+    };
     line.Letters.clear();
     line.N = 0;
     line.G = 1;
@@ -110,7 +109,8 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
     line.ZInUse = line.IInUse = line.JInUse = line.FInUse = false;
 
     bool letterSeen = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = 0;
+    while (i < text.size()) {
         const char c = AsciiUpper(text[i]);
         if (c == ';') {
             // A semicolon comment runs to the end of the line, kept in its own case.
@@ -130,30 +130,74 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
                 comment.back() = ')';
             }
             letterSeen = true;  // what follows the comment belongs to it until the next letter
-            i = end - 1;
+            i = appendUpTo(end, comment);
             continue;
         }
         if (IsLetter(c)) {
             letterSeen = true;
-            startWord(c);
+            i = appendUpTo(i + 1, startWord(c));
         } else if (letterSeen) {
-            line.WordText[words - 1] += c;
+            i = appendUpTo(i, line.WordText[words - 1]);  // not reached: a word takes all up to here
         } else {
             startWord(c);  // a lead character is a word of its own, with no text
+            ++i;
         }
     }
     line.WordText.resize(words);
 
-    std::int32_t number = 0;
-    DecodeInteger(line, 'N', number, line.NInUse);
-    line.N = number;
-    DecodeInteger(line, 'G', line.G, line.GInUse);
-    DecodeDecimal(line, 'X', line.X, line.XInUse);
-    DecodeDecimal(line, 'Y', line.Y, line.YInUse);
-    DecodeDecimal(line, 'Z', line.Z, line.ZInUse);
-    DecodeDecimal(line, 'F', line.F, line.FInUse);
-    DecodeDecimal(line, 'I', line.I, line.IInUse);
-    DecodeDecimal(line, 'J', line.J, line.JInUse);
+    // The first word of each decoded letter, found in one pass over the letters.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t first[8] = {kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
+    for (std::size_t k = 0; k < line.Letters.size(); ++k) {
+        int slot = -1;
+        switch (line.Letters[k]) {
+            case 'N':
+                slot = 0;
+                break;
+            case 'G':
+                slot = 1;
+                break;
+            case 'X':
+                slot = 2;
+                break;
+            case 'Y':
+                slot = 3;
+                break;
+            case 'Z':
+                slot = 4;
+                break;
+            case 'F':
+                slot = 5;
+                break;
+            case 'I':
+                slot = 6;
+                break;
+            case 'J':
+                slot = 7;
+                break;
+            default:
+                break;
+        }
+        if (slot >= 0 && first[slot] == kNone) {
+            first[slot] = k;
+        }
+    }
+    if (first[0] != kNone) {
+        std::int32_t number = 0;
+        line.NInUse = ReadWordInteger(line.WordText[first[0]], number);
+        line.N = number;
+    }
+    if (first[1] != kNone) {
+        line.GInUse = ReadWordInteger(line.WordText[first[1]], line.G);
+    }
+    long double* const decimals[6] = {&line.X, &line.Y, &line.Z, &line.F, &line.I, &line.J};
+    bool* const inUse[6] = {&line.XInUse, &line.YInUse, &line.ZInUse,
+                            &line.FInUse, &line.IInUse, &line.JInUse};
+    for (int d = 0; d < 6; ++d) {
+        if (first[d + 2] != kNone) {
+            *inUse[d] = ReadWordDecimal(line.WordText[first[d + 2]], *decimals[d]);
+        }
+    }
 }
 
 void AppendRebuiltLine(const ParsedLine& line, std::string& out) {

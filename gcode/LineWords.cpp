@@ -16,32 +16,43 @@ bool IsComment(char c) {
     return c == '(' || c == ';';
 }
 
-// decoded: the codec's value of the letter's first word, when it has one (X, Y, Z, I, J).
-std::optional<long double> ReadValueWord(const ParsedLine& line, char letter, bool axis,
-                                         const long double* decoded = nullptr, bool decodedInUse = false) {
-    std::optional<long double> value;
-    for (std::size_t k = 0; k < line.Letters.size(); ++k) {
-        if (line.Letters[k] != letter) {
-            continue;
+// Where the line's words of one letter stand: the first one, and whether there is another.
+struct LetterWords {
+    std::size_t First = 0;
+    bool Found = false;
+    bool Twice = false;
+
+    void Add(std::size_t k) {
+        Twice = Twice || Found;
+        if (!Found) {
+            First = k;
+            Found = true;
         }
-        if (value) {
-            throw LineRefused(std::string("the word ") + letter +
-                              " stands twice in the line; a machine would refuse it");
-        }
-        long double number = 0.0L;
-        const bool read = decoded ? decodedInUse : ReadWordDecimal(line.WordText[k], number);
-        if (decoded) {
-            number = *decoded;
-        }
-        if (!read) {
-            throw LineRefused(std::string("the word ") + letter + " has no number Velmora can read");
-        }
-        if (axis && !(std::fabs(number) <= static_cast<long double>(DBL_MAX))) {
-            throw LineRefused(std::string("the number of ") + letter + " is beyond any machine's reach");
-        }
-        value = number;
     }
-    return value;
+};
+
+// decoded: the codec's value of the letter's first word, when it has one (X, Y, Z, I, J).
+std::optional<long double> ReadValueWord(const ParsedLine& line, char letter, const LetterWords& at,
+                                         const long double* decoded = nullptr, bool decodedInUse = false) {
+    if (!at.Found) {
+        return std::nullopt;
+    }
+    long double number = 0.0L;
+    const bool read = decoded ? decodedInUse : ReadWordDecimal(line.WordText[at.First], number);
+    if (decoded) {
+        number = *decoded;
+    }
+    if (!read) {
+        throw LineRefused(std::string("the word ") + letter + " has no number Velmora can read");
+    }
+    if (!(std::fabs(number) <= static_cast<long double>(DBL_MAX))) {
+        throw LineRefused(std::string("the number of ") + letter + " is beyond any machine's reach");
+    }
+    if (at.Twice) {
+        throw LineRefused(std::string("the word ") + letter +
+                          " stands twice in the line; a machine would refuse it");
+    }
+    return number;
 }
 
 // A program-number line ("O1000", ":O1001", "O0000 (PART)"): the O word with digits only, after
@@ -75,6 +86,7 @@ LineWords ReadLineWords(const ParsedLine& line, std::vector<std::pair<int, std::
     gCodes.clear();
     LineWords words{{}, {}, {}, gCodes};
     const bool programNumber = line.Letters.find('O') != std::string::npos && IsProgramNumberLine(line);
+    LetterWords values[7];  // X, Y, Z, I, J, K, R: read once all words have passed their checks
     for (std::size_t k = 0; k < line.Letters.size(); ++k) {
         const char c = line.Letters[k];
         if (c == '(') {
@@ -91,15 +103,17 @@ LineWords ReadLineWords(const ParsedLine& line, std::vector<std::pair<int, std::
         }
         const std::string& text = line.WordText[k];
         bool interpreterText = c == '#' || c == '[' || c == ']';
+        bool polar = c == '@' || c == '^';
         for (const char t : text) {
             interpreterText = interpreterText || t == '#' || t == '[' || t == ']';
+            polar = polar || t == '@' || t == '^';
         }
         if (interpreterText) {
             throw LineRefused(
                 "parameters and expressions (# and [ ]) need a G-code interpreter; expand the program "
                 "with one first");
         }
-        if (c == '@' || c == '^' || text.find_first_of("@^") != std::string::npos) {
+        if (polar) {
             throw LineRefused("polar coordinates (@ and ^) are not ones Velmora can follow");
         }
         if (c == 'O' && !programNumber) {
@@ -108,6 +122,27 @@ LineWords ReadLineWords(const ParsedLine& line, std::vector<std::pair<int, std::
                 "first");
         }
         switch (c) {
+            case 'X':
+                values[0].Add(k);
+                break;
+            case 'Y':
+                values[1].Add(k);
+                break;
+            case 'Z':
+                values[2].Add(k);
+                break;
+            case 'I':
+                values[3].Add(k);
+                break;
+            case 'J':
+                values[4].Add(k);
+                break;
+            case 'K':
+                values[5].Add(k);
+                break;
+            case 'R':
+                values[6].Add(k);
+                break;
             case 'G': {
                 const std::optional<int> code = CodeInTenths(text);
                 if (!code) {
@@ -148,13 +183,13 @@ LineWords ReadLineWords(const ParsedLine& line, std::vector<std::pair<int, std::
                 break;
         }
     }
-    words.Axis[kAxisX] = ReadValueWord(line, 'X', true, &line.X, line.XInUse);
-    words.Axis[kAxisY] = ReadValueWord(line, 'Y', true, &line.Y, line.YInUse);
-    words.Axis[kAxisZ] = ReadValueWord(line, 'Z', true, &line.Z, line.ZInUse);
-    words.Offset[kAxisX] = ReadValueWord(line, 'I', true, &line.I, line.IInUse);
-    words.Offset[kAxisY] = ReadValueWord(line, 'J', true, &line.J, line.JInUse);
-    words.Offset[kAxisZ] = ReadValueWord(line, 'K', true);
-    words.R = ReadValueWord(line, 'R', true);
+    words.Axis[kAxisX] = ReadValueWord(line, 'X', values[0], &line.X, line.XInUse);
+    words.Axis[kAxisY] = ReadValueWord(line, 'Y', values[1], &line.Y, line.YInUse);
+    words.Axis[kAxisZ] = ReadValueWord(line, 'Z', values[2], &line.Z, line.ZInUse);
+    words.Offset[kAxisX] = ReadValueWord(line, 'I', values[3], &line.I, line.IInUse);
+    words.Offset[kAxisY] = ReadValueWord(line, 'J', values[4], &line.J, line.JInUse);
+    words.Offset[kAxisZ] = ReadValueWord(line, 'K', values[5]);
+    words.R = ReadValueWord(line, 'R', values[6]);
     return words;
 }
 

@@ -12,6 +12,14 @@ constexpr std::size_t kShownLineLength = 80;
 std::vector<std::string_view> LinesToRead(const std::vector<std::string>& lines, const SegmentTable& segments,
                                           std::vector<std::int32_t>& indices) {
     std::vector<std::string_view> read;
+    std::size_t count = 0;
+    for (const CodeSegment& segment : segments) {
+        if (segment.Valid && segment.LastLine >= segment.FirstLine) {
+            count += static_cast<std::size_t>(segment.LastLine - segment.FirstLine) + 1;
+        }
+    }
+    read.reserve(count);
+    indices.reserve(count);
     for (const CodeSegment& segment : segments) {
         if (!segment.Valid) {
             continue;
@@ -63,6 +71,77 @@ std::string ProgramRefusal::Message() const {
     return message;
 }
 
+ProgramCheckTally::ProgramCheckTally(ProgramCheckReport& report) : Report_(report) {}
+
+bool ProgramCheckTally::Take(std::int32_t lineIndex, std::string_view text, const ParsedLine& line,
+                             const LineReading& reading, LengthUnits units) {
+    ProgramCheckReport& report = Report_;
+    ++report.Lines;
+    if (reading.Kind == LineKind::Refused) {
+        report.Refusal = ProgramRefusal{lineIndex, std::string(text), reading.Problem};
+        return false;
+    }
+    if (reading.Constructs.any()) {
+        for (std::size_t c = 0; c < Uses_.size(); ++c) {
+            if (!reading.Constructs.test(c)) {
+                continue;
+            }
+            ConstructUse& use = Uses_[c];
+            use.Kind = static_cast<Construct>(c);
+            ++use.Count;
+            if (use.FirstLines.size() < kLinesShownPerConstruct) {
+                use.FirstLines.push_back(lineIndex);
+            }
+        }
+    }
+    switch (reading.Kind) {
+        case LineKind::Straight:
+            ++report.StraightMoves;
+            break;
+        case LineKind::Arc:
+            if (reading.Plane != ArcPlane::XY) {
+                ++report.ArcsOtherPlane;
+            } else if (line.Letters.find('R') != std::string::npos) {
+                ++report.ArcsR;
+            } else {
+                ++report.ArcsIJ;
+            }
+            break;
+        case LineKind::CycleHole:
+            ++report.CycleHoles;
+            break;
+        default:
+            break;
+    }
+    if (reading.Kind == LineKind::Straight || reading.Kind == LineKind::Arc ||
+        reading.Kind == LineKind::CycleHole || reading.Kind == LineKind::KeptMove) {
+        ++report.Moves;
+    }
+    if (report.Units == LengthUnits::NotSet) {
+        report.Units = units;
+    }
+    return true;
+}
+
+void ProgramCheckTally::Finish() {
+    for (const ConstructUse& use : Uses_) {
+        if (use.Count > 0) {
+            Report_.Constructs.push_back(use);
+        }
+    }
+}
+
+ProgramCheckReport StartProgramCheck(const std::vector<std::string>& lines, const SegmentTable& segments) {
+    ProgramCheckReport report;
+    std::vector<std::int32_t> indices;
+    const std::vector<std::string_view> read = LinesToRead(lines, segments, indices);
+    for (const CodeSegment& segment : segments) {
+        report.Segments += segment.Valid ? 1 : 0;
+    }
+    report.AxesSet = AxesSetByProgram(read);
+    return report;
+}
+
 ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const SegmentTable& segments,
                                 const CheckStopRequest& stopRequested) {
     // Often enough that a stop is answered within a few milliseconds, rarely enough to cost nothing.
@@ -81,7 +160,7 @@ ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const Seg
     };
     report.AxesSet = AxesSetByProgram(read, stop);
 
-    std::array<ConstructUse, kConstructCount> uses;
+    ProgramCheckTally tally(report);
     ProgramReader reader(report.AxesSet);
     ParsedLine line;
     for (std::size_t k = 0; k < read.size(); ++k) {
@@ -91,54 +170,11 @@ ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const Seg
         }
         ParseGCodeLine(read[k], line);
         const LineReading reading = reader.Read(line);
-        ++report.Lines;
-        if (reading.Kind == LineKind::Refused) {
-            report.Refusal = ProgramRefusal{indices[k], std::string(read[k]), reading.Problem};
+        if (!tally.Take(indices[k], read[k], line, reading, reader.State().Units)) {
             break;
         }
-        for (std::size_t c = 0; c < uses.size(); ++c) {
-            if (!reading.Constructs.test(c)) {
-                continue;
-            }
-            ConstructUse& use = uses[c];
-            use.Kind = static_cast<Construct>(c);
-            ++use.Count;
-            if (use.FirstLines.size() < kLinesShownPerConstruct) {
-                use.FirstLines.push_back(indices[k]);
-            }
-        }
-        switch (reading.Kind) {
-            case LineKind::Straight:
-                ++report.StraightMoves;
-                break;
-            case LineKind::Arc:
-                if (reading.Plane != ArcPlane::XY) {
-                    ++report.ArcsOtherPlane;
-                } else if (line.Letters.find('R') != std::string::npos) {
-                    ++report.ArcsR;
-                } else {
-                    ++report.ArcsIJ;
-                }
-                break;
-            case LineKind::CycleHole:
-                ++report.CycleHoles;
-                break;
-            default:
-                break;
-        }
-        if (reading.Kind == LineKind::Straight || reading.Kind == LineKind::Arc ||
-            reading.Kind == LineKind::CycleHole || reading.Kind == LineKind::KeptMove) {
-            ++report.Moves;
-        }
-        if (report.Units == LengthUnits::NotSet) {
-            report.Units = reader.State().Units;
-        }
     }
-    for (const ConstructUse& use : uses) {
-        if (use.Count > 0) {
-            report.Constructs.push_back(use);
-        }
-    }
+    tally.Finish();
     return report;
 }
 

@@ -61,6 +61,26 @@ using CheckStopRequest = std::function<bool()>;
 ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const SegmentTable& segments,
                                 const CheckStopRequest& stopRequested = {});
 
+// The same check made from the readings of another reader, so that a run that reads every line
+// anyway need not read the program twice. StartProgramCheck counts the segments and finds the
+// axes the program sets (AxesSetByProgram), which the other reader must start from; that reader
+// then hands over each line it reads, in the order CheckProgram reads them, until Take answers
+// false for a refused line (the report's Refusal names it). Finish adds the constructs found.
+ProgramCheckReport StartProgramCheck(const std::vector<std::string>& lines, const SegmentTable& segments);
+
+class ProgramCheckTally {
+  public:
+    explicit ProgramCheckTally(ProgramCheckReport& report);  // kept by reference until Finish
+
+    bool Take(std::int32_t lineIndex, std::string_view text, const ParsedLine& line,
+              const LineReading& reading, LengthUnits units);
+    void Finish();
+
+  private:
+    ProgramCheckReport& Report_;
+    std::array<ConstructUse, kConstructCount> Uses_;
+};
+
 // The report as text, one item a line, each line ended by `lineEnd`.
 std::string FormatCheckReport(const ProgramCheckReport& report, std::string_view lineEnd = "\n");
 

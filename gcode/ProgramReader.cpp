@@ -310,6 +310,23 @@ std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines,
                                      const std::function<bool()>& stopRequested) {
     constexpr std::size_t kLinesBetweenStopRequests = 4096;
     std::array<bool, 3> set{};
+    // An axis whose letter stands nowhere in the text can never be set: once every other axis
+    // is, the answer is complete. A look at the bytes costs far less than reading each line.
+    std::array<bool, 3> lettered{};
+    for (const std::string_view text : lines) {
+        for (const char c : text) {
+            const char upper = static_cast<char>(c & ~0x20);
+            lettered[0] = lettered[0] || upper == 'X';
+            lettered[1] = lettered[1] || upper == 'Y';
+            lettered[2] = lettered[2] || upper == 'Z';
+        }
+        if (lettered[0] && lettered[1] && lettered[2]) {
+            break;
+        }
+    }
+    const auto complete = [&set, &lettered] {
+        return (set[0] || !lettered[0]) && (set[1] || !lettered[1]) && (set[2] || !lettered[2]);
+    };
     ProgramReader reader({false, false, false});
     ParsedLine line;
     for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -327,6 +344,9 @@ std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines,
             for (int a = 0; a < 3; ++a) {
                 set[a] = set[a] || reading.Named[a];
             }
+        }
+        if (complete()) {
+            break;  // nothing later can change the answer: most programs stop within a few lines
         }
     }
     return set;

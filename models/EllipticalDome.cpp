@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "models/ParamClamp.h"
+#include "models/ProfilePower.h"
 #include "util/MathConstants.h"
 
 namespace velmora {
@@ -40,12 +41,16 @@ long double EllipticalDome::Evaluate(long double x, long double y, long double z
     const long double v = std::fabs(y - CentreY_);
     const long double ux = u * KX_;
     const long double vy = v * KY_;
-    const long double c = std::cos(std::sqrt(ux * ux + vy * vy));
-    // Beyond twice a radius the cosine turns positive again; those rings are outside the dome.
-    if (c <= 0.0L || u > 2.0L * RadiusX_ || v > 2.0L * RadiusY_) {
+    // Beyond twice a radius the cosine turns positive again; those rings are outside the dome,
+    // and there the cosine is not needed at all.
+    if (u > 2.0L * RadiusX_ || v > 2.0L * RadiusY_) {
         return NegativeDZ_ ? z : z - DZ_;
     }
-    const long double p = std::pow(c, N_);
+    const long double c = std::cos(std::sqrt(ux * ux + vy * vy));
+    if (c <= 0.0L) {
+        return NegativeDZ_ ? z : z - DZ_;
+    }
+    const long double p = ProfilePower(c, N_);
     return NegativeDZ_ ? z + DZ_ * p : z - (1.0L - p) * DZ_;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "models/ParamClamp.h"
+#include "models/ProfilePower.h"
 #include "models/Ramps.h"
 #include "util/MathConstants.h"
 
@@ -49,13 +50,13 @@ long double ShapeModel::Evaluate(long double x, long double y, long double z) co
     if (r > 0.0L) {
         switch (Kind_.Profile) {
             case ShapeProfile::Roundover: {
-                const long double p = std::pow(std::cos((kPi * r) / 2.0L), N_);
+                const long double p = ProfilePower(std::cos((kPi * r) / 2.0L), N_);
                 return NegativeDZ_ ? z + DZ_ * p : z - (1.0L - p) * DZ_;
             }
             case ShapeProfile::Edgeover:
                 return NegativeDZ_ ? z + (1.0L - r) * DZ_ : z - r * DZ_;
             case ShapeProfile::Frame: {
-                const long double p = std::pow(std::cos((r - 0.5L) * kPi), N_);
+                const long double p = ProfilePower(std::cos((r - 0.5L) * kPi), N_);
                 return NegativeDZ_ ? z + DZ_ * p : z - (1.0L - p) * DZ_;
             }
         }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -491,6 +492,112 @@ TEST(LineCodecOnRealPrograms, EveryLineParsesAndRebuildsStably) {
             std::string grown = rebuilt;
             grown.insert(comment, " ");
             ASSERT_TRUE(twice == rebuilt || twice == grown) << source << " gives " << twice;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The codec takes each word's text in one piece; a reading character by character, kept here as
+// the plain account of the line's words, must give the same record for any text.
+
+char ReferenceUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+ParsedLine ReferenceParse(std::string_view text) {
+    ParsedLine line;
+    bool letterSeen = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = ReferenceUpper(text[i]);
+        if (c == ';') {
+            line.Letters += ';';
+            line.WordText.emplace_back(text.substr(i + 1, kMaxCommentLength));
+            break;
+        }
+        if (c == '(') {
+            const std::size_t close = text.find(')', i + 1);
+            const std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
+            std::string comment(text.substr(i + 1, std::min(end - i - 1, kMaxCommentLength)));
+            if (close != std::string_view::npos && end - i - 1 > kMaxCommentLength) {
+                comment.back() = ')';
+            }
+            line.Letters += '(';
+            line.WordText.push_back(comment);
+            letterSeen = true;
+            i = end - 1;
+            continue;
+        }
+        if (c >= 'A' && c <= 'Z') {
+            letterSeen = true;
+            line.Letters += c;
+            line.WordText.emplace_back();
+        } else if (letterSeen) {
+            line.WordText.back() += c;
+        } else {
+            line.Letters += c;
+            line.WordText.emplace_back();
+        }
+    }
+    const auto first = [&line](char letter) -> const std::string* {
+        const std::size_t at = line.Letters.find(letter);
+        return at == std::string::npos ? nullptr : &line.WordText[at];
+    };
+    if (const std::string* word = first('N')) {
+        std::int32_t number = 0;
+        line.NInUse = ReadWordInteger(*word, number);
+        line.N = number;
+    }
+    if (const std::string* word = first('G')) {
+        line.GInUse = ReadWordInteger(*word, line.G);
+    }
+    const std::pair<char, std::pair<long double*, bool*>> decimals[] = {
+        {'X', {&line.X, &line.XInUse}}, {'Y', {&line.Y, &line.YInUse}}, {'Z', {&line.Z, &line.ZInUse}},
+        {'F', {&line.F, &line.FInUse}}, {'I', {&line.I, &line.IInUse}}, {'J', {&line.J, &line.JInUse}}};
+    for (const auto& [letter, target] : decimals) {
+        if (const std::string* word = first(letter)) {
+            *target.second = ReadWordDecimal(*word, *target.first);
+        }
+    }
+    return line;
+}
+
+// Random text from the characters that matter to the codec: letters of both cases, digits,
+// signs, points, blanks, tabs, comments of both kinds (some longer than the cut), lead characters.
+std::string RandomLineText(std::mt19937& random) {
+    static const std::string kAlphabet =
+        "GgXxYyZzIiJjFfNnMmKkRrOoAa0123456789012345678901234567890.-+  \t()();%/#:@";
+    std::uniform_int_distribution<std::size_t> length(0, 40);
+    std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+    std::uniform_int_distribution<int> rare(0, 99);
+    std::string text;
+    const std::size_t n = length(random);
+    for (std::size_t k = 0; k < n; ++k) {
+        text += kAlphabet[pick(random)];
+        if (rare(random) == 0) {
+            text += "(" + std::string(kMaxCommentLength + rare(random) % 3, 'c') + ")x1";
+        }
+    }
+    return text;
+}
+
+TEST(ParseGCodeLine, ReadsEveryLineAsACharacterByCharacterReadingDoes) {
+    ParsedLine line;  // reused, as the warp run does
+    const auto check = [&line](const std::string& text) {
+        ParseGCodeLine(text, line);
+        SCOPED_TRACE(text);
+        ExpectIdentical(line, ReferenceParse(text));
+    };
+    for (const std::string& source : RealProgramLines()) {
+        check(source);
+        if (::testing::Test::HasFailure()) {
+            return;
+        }
+    }
+    std::mt19937 random(17);
+    for (int k = 0; k < 200000; ++k) {
+        check(RandomLineText(random));
+        if (::testing::Test::HasFailure()) {
+            return;
         }
     }
 }

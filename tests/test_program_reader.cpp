@@ -200,6 +200,11 @@ TEST(ProgramReader, RefusesWhatItCannotFollow) {
         {"G0 X[1+1]", "G-code interpreter"},
         {"O100 sub", "G-code interpreter"},
         {"G0 X1 X2", "stands twice"},
+        {"G0 Y1 X1 Z2 X2", "stands twice"},
+        {"G0 X1 K1 K2", "stands twice"},
+        {"G2 X1 R1 R2", "stands twice"},
+        {"G1 X1..2 X3", "no number"},  // the first word's number is read before the second word counts
+        {"G1 X1 Y1 Y1..2", "stands twice"},
         {"G0 G1 X1", "two motion words"},
         {"G1 X1..2", "no number"},
         {"G1 X-1" + std::string(4000, '0'), "beyond any machine's reach"},
@@ -349,6 +354,12 @@ TEST(AxesSetByProgram, CountsMovesAndG92ButNotOffsets) {
         {{"G92 Z0", "M3"}, {false, false, true}},
         {{"G0 Z5 (X9 in a comment)", "G2 Y3 I1 J1"}, {false, true, true}},
         {{"; X1 Y1 Z1"}, {false, false, false}},
+        // The reading may end early once every axis whose letter stands somewhere is set; an
+        // axis named late, in lower case, or only in words that do not set it, still decides.
+        {{"G0 X1 Y1", "M3", "M8", "g1 z-1"}, {true, true, true}},
+        {{"G0 X1 Y1 (z)", "G10 L2 P1 Z0", "G53 Z0", "M5"}, {true, true, false}},
+        {{"G0 X1", "G1 X2", "G1 X3", "G92 y0"}, {true, true, false}},
+        {{"G0 X1 Y1 Z1", "G1 X1 X2"}, {true, true, true}},
     };
     for (const Case& c : cases) {
         const std::vector<std::string_view> views(c.lines.begin(), c.lines.end());
