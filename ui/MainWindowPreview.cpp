@@ -48,6 +48,21 @@ struct SceneJob {
     BackgroundTask* Task = nullptr;
     bool Stale = true;   // what the panel shows is not the latest text
     bool Again = false;  // a build was asked for while one ran
+
+    // Whether a build may start now: the dock is open and no build runs. A running build is
+    // stopped and the job marked to start again once it has ended.
+    bool MayStart(const QDockWidget& dock) {
+        if (!dock.isVisible()) {
+            return false;
+        }
+        if (Task->Busy()) {
+            Again = true;
+            Task->RequestStop();
+            return false;
+        }
+        Stale = false;
+        return true;
+    }
 };
 
 }  // namespace
@@ -132,15 +147,9 @@ void MainWindow::OutputChanged() {
 
 void MainWindow::StartSourceScene() {
     SceneJob& job = Preview_->Jobs[0];
-    if (!Preview_->Dock->isVisible()) {
+    if (!job.MayStart(*Preview_->Dock)) {
         return;
     }
-    if (job.Task->Busy()) {
-        job.Again = true;
-        job.Task->RequestStop();
-        return;
-    }
-    job.Stale = false;
     // Copies, so that the text may change while the scene is built.
     auto lines = std::make_shared<const std::vector<std::string>>(SourceView_->Lines());
     std::vector<bool> ticks = SegmentTicks();
@@ -164,15 +173,9 @@ void MainWindow::StartSourceScene() {
 
 void MainWindow::StartOutputScene() {
     SceneJob& job = Preview_->Jobs[1];
-    if (!Preview_->Dock->isVisible()) {
+    if (!job.MayStart(*Preview_->Dock)) {
         return;
     }
-    if (job.Task->Busy()) {
-        job.Again = true;
-        job.Task->RequestStop();
-        return;
-    }
-    job.Stale = false;
     std::shared_ptr<const velmora::PackedLines> output = OutputView_->Packed();
     if (output == nullptr) {
         Preview_->Panel->SetScene(SceneRole::Output, nullptr);

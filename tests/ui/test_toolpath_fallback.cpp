@@ -53,21 +53,30 @@ TEST(ToolpathFallback, PaintsATopViewOffscreenAndSaysSo) {
         << panel.StatusText().toStdString();
 }
 
-TEST(ToolpathFallback, TheCaretHighlightsItsLinesAndAnEditRebuildsTheScene) {
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("three.ngc"));
-    WriteBytes(file, WithCrLf(kThreeLines));
-    const TestWindow window;
-    window.Main->show();
-    window.Find<QAction>("ToolpathViewCtl")->trigger();
-    window.Load(file);
-    ToolpathPreview& panel = *window.Main->Preview();
-    QElapsedTimer clock;
-    clock.start();
-    while ((panel.Building() || panel.Scene(SceneRole::Source) == nullptr) && clock.elapsed() < 20000) {
-        QTest::qWait(20);
+// The window with its toolpath dock open and the three-line program loaded, once the source's
+// scene is there.
+class ToolpathFallbackWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const QString file = folder.filePath(QStringLiteral("three.ngc"));
+        WriteBytes(file, WithCrLf(kThreeLines));
+        window.Main->show();
+        window.Find<QAction>("ToolpathViewCtl")->trigger();
+        window.Load(file);
+        QElapsedTimer clock;
+        clock.start();
+        while ((panel.Building() || panel.Scene(SceneRole::Source) == nullptr) && clock.elapsed() < 20000) {
+            QTest::qWait(20);
+        }
+        ASSERT_NE(panel.Scene(SceneRole::Source), nullptr);
     }
-    ASSERT_NE(panel.Scene(SceneRole::Source), nullptr);
+
+    QTemporaryDir folder;
+    const TestWindow window;
+    ToolpathPreview& panel = *window.Main->Preview();
+};
+
+TEST_F(ToolpathFallbackWindow, TheCaretHighlightsItsLinesAndAnEditRebuildsTheScene) {
     EXPECT_EQ(panel.Scene(SceneRole::Source)->Vertices().size(), 3U);
 
     window.Source()->SelectLines(1, 2);
@@ -88,7 +97,8 @@ TEST(ToolpathFallback, TheCaretHighlightsItsLinesAndAnEditRebuildsTheScene) {
     QTest::keyClicks(window.Source(), QStringLiteral("5"));
     EXPECT_TRUE(panel.StatusText().startsWith(QStringLiteral("Building the toolpath...")))
         << panel.StatusText().toStdString();
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     while (panel.Building() && clock.elapsed() < 20000) {
         QTest::qWait(20);
     }
@@ -99,20 +109,7 @@ TEST(ToolpathFallback, TheCaretHighlightsItsLinesAndAnEditRebuildsTheScene) {
     EXPECT_EQ(scene->Vertices()[rapid].Y, 5.0F) << "the rapid now ends at Y5";
 }
 
-TEST(ToolpathFallback, TheSurfaceFollowsTheModelAndTheThresholdBeforeAnyRun) {
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("three.ngc"));
-    WriteBytes(file, WithCrLf(kThreeLines));
-    const TestWindow window;
-    window.Main->show();
-    window.Find<QAction>("ToolpathViewCtl")->trigger();
-    window.Load(file);
-    ToolpathPreview& panel = *window.Main->Preview();
-    QElapsedTimer clock;
-    clock.start();
-    while ((panel.Building() || panel.Scene(SceneRole::Source) == nullptr) && clock.elapsed() < 20000) {
-        QTest::qWait(20);
-    }
+TEST_F(ToolpathFallbackWindow, TheSurfaceFollowsTheModelAndTheThresholdBeforeAnyRun) {
     const auto first = panel.Surface();
     ASSERT_NE(first, nullptr);
     // Over the program's X-Y extent.
