@@ -68,6 +68,7 @@ ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const Seg
     // Often enough that a stop is answered within a few milliseconds, rarely enough to cost nothing.
     constexpr std::size_t kLinesBetweenStopRequests = 4096;
     ProgramCheckReport report;
+    report.ProgramLines = lines.empty() ? 0 : lines.size() - 1;
     std::vector<std::int32_t> indices;
     const std::vector<std::string_view> read = LinesToRead(lines, segments, indices);
     for (const CodeSegment& segment : segments) {
@@ -148,8 +149,15 @@ std::string FormatCheckReport(const ProgramCheckReport& report, std::string_view
         out += text;
         out += lineEnd;
     };
+    // The file's own count: the lines read stop at a refusal and leave out unscanned lines, which
+    // no user counts by.
     std::string text = "Lines: ";
-    AppendCount(text, report.Lines);
+    AppendCount(text, report.ProgramLines);
+    if (report.Refusal) {
+        text += " (read up to line ";
+        AppendInt(text, report.Refusal->Line);
+        text += ", which is refused)";
+    }
     line(text);
     text = "Segments: ";
     AppendCount(text, report.Segments);

@@ -37,6 +37,9 @@ struct ProgramRefusal {
 
 struct ProgramCheckReport {
     std::size_t Lines = 0;  // lines read (those of the valid segments)
+    // The text's lines after line 0: for a loaded program, whose line 0 is the load comment, the
+    // file's own line count, so that its last line's number is this count.
+    std::size_t ProgramLines = 0;
     std::size_t Segments = 0;
     std::size_t Moves = 0;  // straight moves, arcs and cycle holes
     std::size_t StraightMoves = 0;

@@ -157,7 +157,10 @@ TEST_F(CliTest, MistakesAreOneLineWithStatusTwoAndLeaveTheOutputAlone) {
         {{"warp", Folder.Path()}, Folder.Path().c_str()},
         {{"warp", Program, "--model", "Hyperbolic Paraboloid"}, "Hyperbolic Paraboloid"},
         {{"warp", Program, "--model", "9"}, "\"9\""},
-        {{"warp", Program, "--param", "Radius=2"}, "Radius"},
+        // A wrong name lists the model's names, as they must be typed.
+        {{"warp", Program, "--param", "Radius=2"},
+         "has no parameter \"Radius\"; its parameters are \"X centre\", \"Y centre\", \"X Radius\", "
+         "\"Y Radius\", \"dZ\", \"N\"."},
         {{"warp", Program, "--param", "X Radius"}, "X Radius"},
         {{"warp", Program, "--model", "Plane 1", "--param", "X Radius=2"}, "Plane 1"},
         {{"warp", Program, "--accuracy", "fine"}, "--accuracy"},
@@ -345,7 +348,7 @@ TEST_F(CliTest, CheckReportsWhatTheProgramHolds) {
     const Case cases[] = {
         {"(Cut)\nG21 G90\nG0 X0 Y0 Z5\nG1 Z-1\nG2 X10 Y0 R5\nG3 X0 Y0 I-5 J0\nG53 G0 Z0\n",
          0,
-         {"Lines: 8", "Segments: 2",
+         {"Lines: 7", "Segments: 2",
           "Moves: 4 (straight 2, arcs with I/J 1, arcs with R 1, arcs in G18/G19 0, cycle holes 0)",
           "Units: millimetres (G21); accuracy, threshold and model parameters are taken in these units",
           "  machine-coordinate moves (G53): 1, passed through unchanged; the axes they move are unknown "
@@ -353,9 +356,15 @@ TEST_F(CliTest, CheckReportsWhatTheProgramHolds) {
           "Result: the program can be warped"}},
         {"(Cut)\nG20\nG0 X0 Y0 Z1\nG1 X1 Z-1\nG21\n",
          3,
-         {"Refused: line 5 (G21): the units change after the first move; warp the inch and millimetre parts "
+         {"Lines: 5 (read up to line 5, which is refused)",
+          "Refused: line 5 (G21): the units change after the first move; warp the inch and millimetre parts "
           "as programs of their own."}},
-        {"(Cut)\nG0 X0 Y0 Z1\nO100 sub\n", 3, {}},
+        // The file's own count, not the lines read before the refusal.
+        {"(Cut)\nG0 X0 Y0 Z1\nO100 sub\nG1 Z-1\nG1 X5\nG1 Y5\n",
+         3,
+         {"Lines: 6 (read up to line 3, which is refused)"}},
+        // CR LF ends and no break after the last line: still the file's own lines.
+        {"(Cut)\r\nG0 X0 Y0 Z1\r\nG1 Z-1", 0, {"Lines: 3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
