@@ -23,6 +23,7 @@
 #include "gcode/ParseReport.h"
 #include "models/ModelCatalogue.h"
 #include "ui/BackgroundTask.h"
+#include "ui/ElidedLabel.h"
 #include "ui/FloatSpin.h"
 #include "ui/Latin1Text.h"
 #include "ui/WarpPanel.h"
@@ -105,7 +106,9 @@ void MainWindow::SetInitialState() {
     QDir().mkpath(folder);
     TempOutputPath_ = QDir(folder).filePath(
         QStringLiteral("velmora-%1-output.ngc").arg(QCoreApplication::applicationPid()));
-    AutosavePath_ = TempOutputPath_;
+    SavePath_ = TempOutputPath_;
+    Autosave_.SetFolder(Recent_.LastFolder(QStringLiteral("save")));
+    ShowAutosaveTarget();
 }
 
 void MainWindow::onParseClicked() {
@@ -121,7 +124,7 @@ void MainWindow::onAboutTriggered() {
 }
 
 void MainWindow::SetStatusText(const QString& text) {
-    StatusLabel_->setText(text);
+    StatusLabel_->SetFullText(text);
 }
 
 void MainWindow::SetRunActive(bool active) {
@@ -163,6 +166,7 @@ void MainWindow::ShowProgress(double fraction, const QString& status) {
 
 void MainWindow::ShowOutput(std::shared_ptr<const velmora::PackedLines> output, bool unsaved) {
     OutputUnsaved_ = output != nullptr && unsaved;
+    OutputCutShort_ = false;    // the run that made a new output says whether it is cut short
     ClearanceWarning_.clear();  // the run that made a new output says its own
     if (output != nullptr) {
         OutputView_->SetPackedLines(std::move(output));

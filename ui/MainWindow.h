@@ -14,9 +14,12 @@
 // is disabled until the work ends. Every scan also checks the program; the status line then says
 // how many segments there are and sums the check up, and "Program Check ..." shows it whole. A
 // program the check refuses is not run. An aborted run is marked as cut short, in the status line,
-// the output's line count and a last comment line of the output, and is never autosaved. A run's
-// output goes through a file of this process's own in the user's runtime folder, removed when the
-// window goes. Closing asks first during a run and while a run's output was never saved.
+// the output's line count and a last comment line of the output, and is never autosaved; saving
+// it asks its own questions and proposes a name of its own. Autosave writes only where
+// AutosaveTarget allows, shown under its box before the run. A run whose output looks large asks
+// first (engine/OutputEstimate.h). A run's output goes through a file of this process's own in the
+// user's runtime folder, removed when the window goes. Closing and loading another program ask
+// first during a run and while a run's output was never saved.
 //
 // The class is split by concept: MainWindow.cpp (start, busy state, status line, output view),
 // MainWindowControls.cpp, MainWindowMenus.cpp, MainWindowFiles.cpp (load, save, drop),
@@ -30,14 +33,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/RunSettings.h"
 #include "files/PackedLines.h"
 #include "gcode/ProgramCheck.h"
 #include "gcode/SegmentScan.h"
 #include "models/ModelRegistry.h"
+#include "ui/AutosaveTarget.h"
 #include "ui/RecentFiles.h"
 #include "ui/UserPrompts.h"
 
 class BackgroundTask;
+class ElidedLabel;
 class FloatSpin;
 class ProgramTextView;
 class QAction;
@@ -64,9 +70,13 @@ class MainWindow : public QMainWindow {
     void LoadFile(const QString& fileName);
 
     QString SourceFileName() const { return SourceFileName_; }
-    QString AutosavePath() const { return AutosavePath_; }
+    // The name Save proposes and the caption shows: beside the source, or the last name saved to.
+    QString SavePath() const { return SavePath_; }
+    // The file Autosave would write now (ui/AutosaveTarget.h); empty until a save by hand has
+    // chosen its folder.
+    QString AutosavePath() const { return Autosave_.Path(); }
     // The file through which a run's output reaches the output view, in the user's own cache
-    // folder; also the autosave name until the first load or save.
+    // folder; also the name Save proposes until the first load or save.
     QString TempOutputPath() const { return TempOutputPath_; }
     // True while work goes on in the background (reading, scanning, a run or a save).
     bool RunActive() const { return RunActive_; }
@@ -123,6 +133,10 @@ class MainWindow : public QMainWindow {
 
     // MainWindowFiles.cpp.
     void ShowFileNames();
+    // The label under the Autosave box: where the next run's output would be autosaved.
+    void ShowAutosaveTarget();
+    // Saves a cut-short output: its own question, its own name, and no file replaced unasked.
+    QString ChooseCutShortSaveName();
     void ShowSourceLineCount();
 
     // MainWindowSegments.cpp.
@@ -135,8 +149,16 @@ class MainWindow : public QMainWindow {
     void SetAllSegmentTicks(bool ticked);
     std::vector<bool> SegmentTicks() const;
 
+    // MainWindowClosing.cpp. Asks before an unsaved output is thrown away (by quitting, by loading
+    // another program); true when it may go.
+    bool MayDiscardOutput(const QString& doing, const QString& confirm);
+
     // MainWindowRun.cpp.
     void StartRun(std::vector<bool> selected);
+    // The run settings as the code-generation fields hold them.
+    velmora::RunSettings FieldRunSettings();
+    // Before a run whose output looks large (engine/OutputEstimate.h): says the estimate and asks.
+    bool ConfirmRunSize(const std::vector<bool>& selected);
 
     std::unique_ptr<UserPrompts> Prompts_;
     std::vector<std::string> Arguments_;
@@ -144,15 +166,17 @@ class MainWindow : public QMainWindow {
     velmora::SegmentTable Segments_;
     velmora::ProgramCheckReport Check_;  // the check of the text as last scanned
     QString SourceFileName_;
-    QString AutosavePath_;
+    QString SavePath_;
     QString TempOutputPath_;
     RecentFiles Recent_;
+    AutosaveTarget Autosave_;
     BackgroundTask* Task_ = nullptr;
     bool RunActive_ = false;
-    bool RunGoingOn_ = false;     // the background work is a warp run (Abort applies)
-    bool Closing_ = false;        // the window closes once the work has ended; no more messages
-    bool SourceEdited_ = false;   // the source text changed since the last scan
-    bool OutputUnsaved_ = false;  // the output view holds a run's output never saved
+    bool RunGoingOn_ = false;      // the background work is a warp run (Abort applies)
+    bool Closing_ = false;         // the window closes once the work has ended; no more messages
+    bool SourceEdited_ = false;    // the source text changed since the last scan
+    bool OutputUnsaved_ = false;   // the output view holds a run's output never saved
+    bool OutputCutShort_ = false;  // the output view holds an aborted run's output
     // What the clearance check said of the run whose output is in view, when a move it left above
     // the threshold passes below the surface; empty otherwise. Save asks before writing it.
     QString ClearanceWarning_;
@@ -178,9 +202,10 @@ class MainWindow : public QMainWindow {
     FloatSpin* SkewField_ = nullptr;
     QCheckBox* VerboseCheck_ = nullptr;
     QCheckBox* AutosaveCheck_ = nullptr;
+    ElidedLabel* AutosaveTargetLabel_ = nullptr;
     QPushButton* RunButton_ = nullptr;
     QPushButton* AbortButton_ = nullptr;
-    QLabel* StatusLabel_ = nullptr;
+    ElidedLabel* StatusLabel_ = nullptr;
     QProgressBar* ProgressBar_ = nullptr;
     QAction* AboutAction_ = nullptr;
     QAction* OpenAction_ = nullptr;

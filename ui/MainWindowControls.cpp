@@ -15,7 +15,9 @@
 #include <QVBoxLayout>
 
 #include "engine/SettingFields.h"
+#include "ui/AccuracySteps.h"
 #include "ui/BackgroundTask.h"
+#include "ui/ElidedLabel.h"
 #include "ui/FloatSpin.h"
 #include "ui/MainWindow.h"
 #include "ui/WarpPanel.h"
@@ -65,8 +67,9 @@ void MainWindow::BuildControls() {
 
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setSizeGripEnabled(true);
-    StatusLabel_ = MakeLabel(statusBar(), "StatusTextCtl", QString());
-    StatusLabel_->setTextFormat(Qt::PlainText);
+    // A long message is cut at the window's edge with its whole text on hover.
+    StatusLabel_ = new ElidedLabel(statusBar());
+    StatusLabel_->setObjectName(QStringLiteral("StatusTextCtl"));
     statusBar()->addWidget(StatusLabel_, 1);
     ProgressBar_ = new QProgressBar(statusBar());
     ProgressBar_->setObjectName(QStringLiteral("RunProgressCtl"));
@@ -105,7 +108,10 @@ QWidget* MainWindow::BuildViewerPage() {
     SourceLineCount_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     SourceView_ = new ProgramTextView(page);
     SourceView_->setObjectName(QStringLiteral("SourceGCodeCtl"));
-    SourceView_->SetLines({"SourceGCodeCtl"});
+    SourceView_->SetPlaceholderText(QStringLiteral("Load a program with Ctrl+O or drop it here"));
+    // Line 0 is the load comment: each of the file's lines shows its own number, the one every
+    // message and the check give.
+    SourceView_->ShowLineNumbers(0);
 
     // Alt mnemonics: each letter once in the window, none taken by the menus (F, R, H).
     ResyncButton_ = MakeButton(page, "ResyncSegmentsCtl", QStringLiteral("Re-s&ync Segments"), 106);
@@ -120,7 +126,9 @@ QWidget* MainWindow::BuildViewerPage() {
     // The output is shown read-only: it is saved as the run wrote it.
     OutputView_ = new ProgramTextView(page);
     OutputView_->setObjectName(QStringLiteral("WarpedZCtl"));
-    OutputView_->SetLines({"WarpedGCodeCtl"});
+    OutputView_->SetPlaceholderText(QStringLiteral("The warped program shows here after a run (F5)"));
+    // Numbered as the saved file's lines are.
+    OutputView_->ShowLineNumbers(1);
     OutputView_->SetReadOnly(true);
     SaveButton_ = MakeButton(page, "SaveWarpedGCodeCtl", QStringLiteral("&Save Warped G Code ..."), 138);
 
@@ -185,6 +193,8 @@ QGroupBox* MainWindow::BuildCodeGenBox() {
     using velmora::kAccuracyField, velmora::kPassesField, velmora::kSkewField, velmora::kThresholdField;
     AccuracyField_ = MakeFloatField(
         box, {"AccuracyCtl", kAccuracyField.Rules, 1.0f, kAccuracyField.InitialValue, kCodeGenFieldWidth});
+    AccuracyField_->setStepValues(
+        OneTwoFiveSteps(kAccuracyField.Rules.MinValue, kAccuracyField.Rules.MaxValue));
     ThresholdField_ = MakeFloatField(box, {"WarpThresholdCtl", kThresholdField.Rules, 1.0f,
                                            kThresholdField.InitialValue, kCodeGenFieldWidth});
     PassesField_ = MakeFloatField(
@@ -210,6 +220,10 @@ QGroupBox* MainWindow::BuildCodeGenBox() {
     VerboseCheck_->setChecked(true);
     AutosaveCheck_ = new QCheckBox(QStringLiteral("A&utosave"), box);
     AutosaveCheck_->setObjectName(QStringLiteral("AutosaveCtl"));
+    // Where the next run would be autosaved, in sight before the run.
+    AutosaveTargetLabel_ = new ElidedLabel(box);
+    AutosaveTargetLabel_->setObjectName(QStringLiteral("AutosaveTargetCtl"));
+    AutosaveTargetLabel_->SetElideMode(Qt::ElideMiddle);
     RunButton_ = MakeButton(box, "VelmoraCtl", QStringLiteral("&Velmora"), 137);
     AbortButton_ = MakeButton(box, "AbortCtl", QStringLiteral("A&bort"), 137);
 
@@ -220,6 +234,7 @@ QGroupBox* MainWindow::BuildCodeGenBox() {
     layout->addStretch(1);
     layout->addWidget(VerboseCheck_);
     layout->addWidget(AutosaveCheck_);
+    layout->addWidget(AutosaveTargetLabel_);
     layout->addWidget(RunButton_);
     layout->addWidget(AbortButton_);
     return box;

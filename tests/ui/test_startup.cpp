@@ -36,8 +36,13 @@ TEST(StartUp, ShowsCaptionViewsAndCodeGenerationDefaults) {
     EXPECT_EQ(pages->tabText(1), QStringLiteral("Testing"));
     EXPECT_EQ(pages->currentWidget(), window.Find<QWidget>("TabSheet1"));
 
-    EXPECT_EQ(ViewBytesLines(*window.Source()), std::vector<std::string>{"SourceGCodeCtl"});
-    EXPECT_EQ(ViewBytesLines(*window.Output()), std::vector<std::string>{"WarpedGCodeCtl"});
+    // Empty views with a hint, never a control's name.
+    EXPECT_EQ(window.Source()->LineCount(), 0u);
+    EXPECT_EQ(window.Source()->PlaceholderText(),
+              QStringLiteral("Load a program with Ctrl+O or drop it here"));
+    EXPECT_EQ(window.Output()->LineCount(), 0u);
+    EXPECT_EQ(window.Output()->PlaceholderText(),
+              QStringLiteral("The warped program shows here after a run (F5)"));
     EXPECT_EQ(window.Find<QListWidget>("toolpathListCtl")->count(), 0);
     EXPECT_EQ(window.Find<QLabel>("SrcLineCountCtl")->text(), QStringLiteral("Source Lines will show here"));
     EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(),
@@ -72,7 +77,7 @@ TEST(StartUp, ShowsCaptionViewsAndCodeGenerationDefaults) {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     EXPECT_EQ(window.Main->TempOutputPath(),
               runtime + QStringLiteral("/velmora-%1-output.ngc").arg(QCoreApplication::applicationPid()));
-    EXPECT_EQ(window.Main->AutosavePath(), window.Main->TempOutputPath());
+    EXPECT_EQ(window.Main->SavePath(), window.Main->TempOutputPath());
     EXPECT_TRUE(QFileInfo(runtime).isDir());
 }
 

@@ -17,6 +17,7 @@
 #include "UiTestSupport.h"
 #include "models/ModelCatalogue.h"
 #include "ui/FloatSpin.h"
+#include "ui/RecentFiles.h"
 
 namespace {
 
@@ -297,6 +298,8 @@ TEST_F(WarpRunTest, AnAbortedRunIsMarkedCutShortAndNotAutosaved) {
         program += (i % 2 == 0) ? "G1 X0.1 Y0 Z-0.1\n" : "G1 X0 Y0 Z-0.1\n";
     }
     const QString input = Fixture(QStringLiteral("long.ngc"), program);
+    // Autosave writes into the folder saved into last, here in an earlier session.
+    RecentFiles().NoteFolderOf(QStringLiteral("save"), input);
     const TestWindow window;
     window.Load(input);
     window.Click("SelectAllSegmentsCtl");
@@ -304,8 +307,15 @@ TEST_F(WarpRunTest, AnAbortedRunIsMarkedCutShortAndNotAutosaved) {
     window.TypeIntoField("PassesCtl", QStringLiteral("100"));
     ClickCheckBox(window.Find<QCheckBox>("AutosaveCtl"));
     const QString autosave = window.Main->AutosavePath();
+    EXPECT_EQ(QFileInfo(autosave).fileName(), QStringLiteral("Warped long.ngc"));
 
+    // Millions of lines are worth a question first.
+    window.Script->ChoiceAnswers.push_back(0);
     QTest::mouseClick(window.Find<QPushButton>("VelmoraCtl"), Qt::LeftButton);
+    ASSERT_EQ(window.Script->Questions.size(), 1u);
+    EXPECT_TRUE(
+        window.Script->Questions[0].Text.contains(QStringLiteral(" lines from a program of 3503 lines")))
+        << window.Script->Questions[0].Text.toStdString();
     ASSERT_TRUE(window.Main->RunActive());
     // The status line follows the run while the event loop goes on.
     ASSERT_TRUE(
