@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,6 +51,20 @@ float NarrowToFloat(long double value) {
     return static_cast<float>(value);
 }
 
+// The program named on the command line: the first parameter that is not the skew key, which is
+// read wherever it stands in a parameter and in any case. Empty when there is none.
+QString ProgramArgument(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument.empty() ||
+            QString::fromLocal8Bit(argument.data(), static_cast<qsizetype>(argument.size()))
+                .contains(QLatin1String("skew="), Qt::CaseInsensitive)) {
+            continue;
+        }
+        return QFile::decodeName(QByteArray::fromStdString(argument));
+    }
+    return {};
+}
+
 }  // namespace
 
 MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts, std::vector<std::string> arguments,
@@ -70,6 +85,10 @@ MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts, std::vector<std::st
     move(0, 0);
     SetInitialState();
     UpdateSaveCommands();
+    // "velmora part.ngc" starts with the program loaded, as a pick in the open dialog would.
+    if (const QString program = ProgramArgument(Arguments_); !program.isEmpty()) {
+        LoadFile(QFileInfo(program).absoluteFilePath());
+    }
 }
 
 MainWindow::~MainWindow() {

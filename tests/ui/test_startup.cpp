@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
 
@@ -174,7 +175,7 @@ TEST(StartUp, SkewParameterPresetsTheSkewField) {
         {{"SKEW=2.5"}, "2.500"},
         {{"-Skew=2.5"}, "2.500"},
         {{"a=skew=1", "skew=2"}, "1.000"},
-        {{"other", "skew=-3"}, "-3.000"},
+        {{"other.ngc", "skew=-3"}, "-3.000"},  // other.ngc is taken as a program to load
         {{"skew=2.5x"}, "0.000"},
         {{"skew="}, "0.000"},
         {{"skew=90"}, "45.000"},
@@ -190,6 +191,37 @@ TEST(StartUp, SkewParameterPresetsTheSkewField) {
         }
         EXPECT_EQ(window.Find<QLineEdit>("SkewCtl")->text(), QLatin1String(c.Shown)) << parameters;
     }
+}
+
+// "velmora part.ngc" starts with the program loaded; "skew=" is read as before, wherever it stands.
+TEST(StartUp, AProgramNamedOnTheCommandLineIsLoaded) {
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("part.ngc"));
+    WriteBytes(program, "G0 Z1\n(Cut)\nG1 Z-1 F100\n");
+    const struct {
+        std::vector<std::string> Parameters;
+        const char* Skew;
+    } cases[] = {
+        {{NameBytes(program)}, "0.000"},
+        {{"skew=2.5", NameBytes(program)}, "2.500"},
+        {{NameBytes(program), "SKEW=-1"}, "-1.000"},
+    };
+    for (const auto& c : cases) {
+        const TestWindow window(c.Parameters);
+        window.WaitIdle();
+        EXPECT_EQ(window.Main->SourceFileName(), program);
+        EXPECT_EQ(window.Source()->LineCount(), 4u);
+        EXPECT_EQ(window.Find<QListWidget>("toolpathListCtl")->count(), 2);
+        EXPECT_EQ(window.Find<QLineEdit>("SkewCtl")->text(), QLatin1String(c.Skew));
+        EXPECT_TRUE(window.Script->Errors.empty());
+    }
+
+    // A name that cannot be read is reported as a load from the dialog would be; the window stays.
+    const TestWindow window({NameBytes(folder.filePath(QStringLiteral("missing.ngc")))});
+    window.WaitIdle();
+    ASSERT_EQ(window.Script->Errors.size(), 1u);
+    EXPECT_TRUE(window.Script->Errors[0].contains(QStringLiteral("missing.ngc")));
+    EXPECT_TRUE(window.Find<QWidget>("LoadSourceCtl")->isEnabled());
 }
 
 TEST(StartUp, ParseTextReportsTheDefaultLine) {
