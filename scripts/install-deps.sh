@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing, running, packaging and fuzzing Velmora need
-# (dpkg-dev and file: CPack asks dpkg-shlibdeps which libraries the .deb depends on; clang and
-# libclang-rt-14-dev: the fuzz targets' compiler and libFuzzer; clang-format-14: the formatter whose
+# (nlohmann-json3-dev: the project files' JSON; dpkg-dev and file: CPack asks dpkg-shlibdeps which
+# libraries the .deb depends on; clang and libclang-rt-14-dev: the fuzz targets' compiler and libFuzzer; clang-format-14: the formatter whose
 # output CI checks). Does nothing when every one of them is already there; uses sudo when not run
 # as root.
 set -euo pipefail
@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config time
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-qpa-plugins fonts-dejavu-core
-  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   dpkg-dev file
   clang libclang-rt-14-dev clang-format-14
 )

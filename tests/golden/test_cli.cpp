@@ -210,6 +210,50 @@ TEST_F(CliTest, MistakesAreOneLineWithStatusTwoAndLeaveTheOutputAlone) {
 }
 
 // An empty output name is a mistake, not a wish for standard output.
+// A project gives the program and the settings as the options would; an option given as well wins.
+TEST_F(CliTest, WarpReadsAProject) {
+    const std::string project = Folder.File("part.json");
+    WriteFileAtomically(project, R"({"source": "part.ngc", "model": "Scale & Shift",
+        "parameters": {"Z Shift": -0.5}, "accuracy": 0.5, "passes": 2, "segments": [2], "verbose": false})");
+    const auto fromProject = Cli({"warp", "--project", project});
+    EXPECT_EQ(fromProject.ExitStatus, 0) << fromProject.Err;
+    const auto fromOptions = Cli({"warp", Program, "--model", "Scale & Shift", "--param", "Z Shift=-0.5",
+                                  "--accuracy", "0.5", "--passes", "2", "--segments", "2", "--no-verbose"});
+    EXPECT_EQ(fromProject.Out, fromOptions.Out);
+    EXPECT_THAT(fromProject.Out, HasSubstr("( Passes = 2.00 )")) << fromProject.Out;
+
+    const auto overridden = Cli({"warp", "--project", project, "--accuracy", "0.1", "--segments", "none"});
+    EXPECT_EQ(overridden.Out,
+              Cli({"warp", Program, "--model", "Scale & Shift", "--param", "Z Shift=-0.5", "--accuracy",
+                   "0.1", "--passes", "2", "--segments", "none", "--no-verbose"})
+                  .Out);
+}
+
+TEST_F(CliTest, ABadProjectIsOneLineAndWritesNothing) {
+    const std::string output = Folder.File("keep.ngc");
+    WriteFileAtomically(output, "precious\r\n");
+    const struct {
+        const char* Text;
+        const char* Says;
+    } cases[] = {
+        {R"({"source": "part.ngc", "acuracy": 0.5})", "unknown key \"acuracy\""},
+        {R"({"source": "part.ngc", "passes": "two"})", "\"passes\" must be a number"},
+        {R"({"model": "Plane 1"})", "names no program"},
+        {R"({"source": "missing.ngc"})", "missing.ngc"},
+    };
+    const std::string project = Folder.File("bad.json");
+    for (const auto& c : cases) {
+        WriteFileAtomically(project, c.Text);
+        const auto result = Cli({"warp", "--project", project, "-o", output});
+        EXPECT_EQ(result.ExitStatus, 2) << c.Text;
+        EXPECT_THAT(result.Err, StartsWith("velmora-cli: "));
+        EXPECT_THAT(result.Err, HasSubstr(c.Says));
+        EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+        EXPECT_EQ(ReadFileBytes(output), "precious\r\n");
+    }
+    EXPECT_THAT(Cli({"warp"}).Err, HasSubstr("give the program to warp, or --project FILE"));
+}
+
 TEST_F(CliTest, AnEmptyOutputNameIsRefused) {
     const auto result = Cli({"warp", Program, "-o", ""});
     EXPECT_EQ(result.ExitStatus, 2);
