@@ -114,6 +114,11 @@ void MainWindow::SetInitialState() {
     }
 
     WarpPanel_->ListModels(kStartModel);
+    // What the user set last time; "skew=" on the command line wins over the kept skew.
+    RestoreKeptSettings();
+    if (!skewText.empty() && velmora::ReadFieldNumber(skewText, skew)) {
+        SkewField_->setValue(NarrowToFloat(skew));
+    }
 
     // The run's output file sits in the user's own runtime folder (the cache folder where there
     // is none), where nobody else can plant a link in its place, under a name of this process's
@@ -157,7 +162,7 @@ void MainWindow::SetRunActive(bool active) {
              VerboseCheck_, AutosaveCheck_, RunButton_}) {
         command->setEnabled(!active);
     }
-    for (QAction* command : {OpenAction_, RunAction_}) {
+    for (QAction* command : {OpenAction_, RunAction_, OpenProjectAction_, SaveProjectAction_}) {
         command->setEnabled(!active);
     }
     RecentMenu_->setEnabled(!active && !Recent_.Files().isEmpty());

@@ -30,11 +30,13 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/RunSettings.h"
 #include "files/PackedLines.h"
+#include "files/ProjectFile.h"
 #include "gcode/ProgramCheck.h"
 #include "gcode/SegmentScan.h"
 #include "models/ModelRegistry.h"
@@ -97,6 +99,8 @@ class MainWindow : public QMainWindow {
     void onAbortTriggered();
     void onParseClicked();
     void onAboutTriggered();
+    void onOpenProjectTriggered();
+    void onSaveProjectTriggered();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -149,6 +153,16 @@ class MainWindow : public QMainWindow {
     void SetAllSegmentTicks(bool ticked);
     std::vector<bool> SegmentTicks() const;
 
+    // MainWindowProject.cpp: the settings as a project, kept between starts of the window
+    // (QSettings) and saved to and opened from project files (files/ProjectFile.h).
+    velmora::ProjectSettings CurrentSettings();
+    // Applies settings already checked whole: the model, its parameters, the fields, the boxes.
+    void ApplySettings(const velmora::ProjectSettings& settings);
+    void KeepSettings();
+    void RestoreKeptSettings();
+    // Ticks the segments a project named, once its program is scanned.
+    void TickProjectSegments();
+
     // MainWindowClosing.cpp. Asks before an unsaved output is thrown away (by quitting, by loading
     // another program); true when it may go.
     bool MayDiscardOutput(const QString& doing, const QString& confirm);
@@ -180,6 +194,8 @@ class MainWindow : public QMainWindow {
     // What the clearance check said of the run whose output is in view, when a move it left above
     // the threshold passes below the surface; empty otherwise. Save asks before writing it.
     QString ClearanceWarning_;
+    // The segments an opened project ticks, until its program is scanned.
+    std::optional<std::vector<int>> ProjectTicks_;
 
     QWidget* TestingPage_ = nullptr;
     QPushButton* LoadButton_ = nullptr;
@@ -211,6 +227,8 @@ class MainWindow : public QMainWindow {
     QAction* OpenAction_ = nullptr;
     QMenu* RecentMenu_ = nullptr;
     QAction* SaveAction_ = nullptr;
+    QAction* OpenProjectAction_ = nullptr;
+    QAction* SaveProjectAction_ = nullptr;
     QAction* QuitAction_ = nullptr;
     QAction* RunAction_ = nullptr;
     QAction* AbortAction_ = nullptr;

@@ -26,6 +26,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    KeepSettings();
     QMainWindow::closeEvent(event);
 }
 

@@ -256,6 +256,8 @@ void MainWindow::ConnectSignals() {
     connect(AboutAction_, &QAction::triggered, this, &MainWindow::onAboutTriggered);
     connect(OpenAction_, &QAction::triggered, this, &MainWindow::onLoadClicked);
     connect(SaveAction_, &QAction::triggered, this, &MainWindow::onSaveClicked);
+    connect(OpenProjectAction_, &QAction::triggered, this, &MainWindow::onOpenProjectTriggered);
+    connect(SaveProjectAction_, &QAction::triggered, this, &MainWindow::onSaveProjectTriggered);
     connect(QuitAction_, &QAction::triggered, this, &MainWindow::close);
     connect(RunAction_, &QAction::triggered, this, &MainWindow::onRunTriggered);
     connect(AbortAction_, &QAction::triggered, this, &MainWindow::onAbortTriggered);

@@ -93,9 +93,11 @@ void MainWindow::LoadFile(const QString& chosen) {
                     if (!Closing_) {
                         ReportError(*failure);
                     }
+                    ProjectTicks_.reset();
                     return;
                 }
                 SetStatusText(ScanStatusText());
+                TickProjectSegments();
             });
         });
 }

@@ -274,6 +274,19 @@ void WarpPanel::ListModels(int current) {
     onModelPicked();
 }
 
+void WarpPanel::ShowModel(int slot) {
+    if (slot < 0 || slot >= velmora::kModelCount) {
+        return;
+    }
+    {
+        const QSignalBlocker blocker(ModelList_);
+        ModelList_->setCurrentRow(slot);
+    }
+    Models_.SelectModel(static_cast<std::uint8_t>(slot));
+    ShowParameters();
+    UpdateProfile();
+}
+
 QWidget* WarpPanel::FirstInTabOrder() const {
     return ModelList_;
 }

@@ -44,6 +44,9 @@ class WarpPanel : public QGroupBox {
     // The fields' values (parameters 0 to 8; 9 keeps the slot's) go into the current model, which
     // is prepared.
     void StoreParameters();
+    // Makes model `slot` the current one and shows its values as the registry holds them (set there
+    // beforehand, e.g. from a project), without storing the fields into it first.
+    void ShowModel(int slot);
     // The control Tab reaches first in the panel.
     QWidget* FirstInTabOrder() const;
 
