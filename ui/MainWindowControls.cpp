@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -53,16 +54,29 @@ void MainWindow::BuildControls() {
     QGroupBox* codeGenBox = BuildCodeGenBox();
 
     auto* central = new QWidget(this);
-    auto* bottom = new QHBoxLayout();
+    // The panel and the code-generation box scroll as one where the screen is too small for them
+    // (a laptop at 150 %), so the window never needs more room than the screen has; where there
+    // is room the scroll area is invisible.
+    auto* settings = new QWidget();
+    settings->setObjectName(QStringLiteral("SettingsPanels"));
+    auto* bottom = new QHBoxLayout(settings);
+    bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(6);
     bottom->addWidget(WarpPanel_, 1);
     bottom->addWidget(codeGenBox);
+    auto* settingsArea = new QScrollArea(central);
+    settingsArea->setObjectName(QStringLiteral("SettingsScrollArea"));
+    settingsArea->setFrameShape(QFrame::NoFrame);
+    settingsArea->setWidgetResizable(true);
+    settingsArea->setWidget(settings);
+    // As tall as the panels want where there is room: the scroll area's own hint is capped.
+    settingsArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(8, 5, 8, 6);
     layout->setSpacing(8);
     // The pages and the panel share extra height roughly as their first sizes do.
     layout->addWidget(pages, 3);
-    layout->addLayout(bottom, 2);
+    layout->addWidget(settingsArea, 2);
     setCentralWidget(central);
 
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
