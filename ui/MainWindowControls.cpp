@@ -10,7 +10,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -21,6 +20,7 @@
 #include "ui/ElidedLabel.h"
 #include "ui/FloatSpin.h"
 #include "ui/MainWindow.h"
+#include "ui/PanelScrollArea.h"
 #include "ui/WarpPanel.h"
 #include "ui/textview/ProgramTextView.h"
 
@@ -64,13 +64,8 @@ void MainWindow::BuildControls() {
     bottom->setSpacing(6);
     bottom->addWidget(WarpPanel_, 1);
     bottom->addWidget(codeGenBox);
-    auto* settingsArea = new QScrollArea(central);
+    auto* settingsArea = new PanelScrollArea(settings, central);
     settingsArea->setObjectName(QStringLiteral("SettingsScrollArea"));
-    settingsArea->setFrameShape(QFrame::NoFrame);
-    settingsArea->setWidgetResizable(true);
-    settingsArea->setWidget(settings);
-    // As tall as the panels want where there is room: the scroll area's own hint is capped.
-    settingsArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(8, 5, 8, 6);
     layout->setSpacing(8);

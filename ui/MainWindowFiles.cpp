@@ -182,7 +182,7 @@ void MainWindow::ShowFileNames() {
 void MainWindow::ShowAutosaveTarget() {
     const QString target = Autosave_.Path();
     AutosaveTargetLabel_->SetFullText(
-        target.isEmpty() ? QStringLiteral("nowhere until a Save chooses a folder") : target);
+        target.isEmpty() ? QStringLiteral("none until a first Save") : target);
 }
 
 void MainWindow::ShowSourceLineCount() {
