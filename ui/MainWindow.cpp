@@ -114,6 +114,7 @@ void MainWindow::SetInitialState() {
     }
 
     WarpPanel_->ListModels(kStartModel);
+    ShowUnits();
     // What the user set last time; "skew=" on the command line wins over the kept skew.
     RestoreKeptSettings();
     if (!skewText.empty() && velmora::ReadFieldNumber(skewText, skew)) {

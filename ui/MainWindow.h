@@ -148,6 +148,8 @@ class MainWindow : public QMainWindow {
     // (none ticked) and runs then().
     void StartScan(std::function<void()> then);
     void ShowSegments();
+    // The program's units, as the check found them, beside the length fields and on the chart.
+    void ShowUnits();
     // "<n> segments, none ticked yet. " and the check's summary.
     QString ScanStatusText() const;
     void SetAllSegmentTicks(bool ticked);
@@ -219,6 +221,7 @@ class MainWindow : public QMainWindow {
     QCheckBox* VerboseCheck_ = nullptr;
     QCheckBox* AutosaveCheck_ = nullptr;
     ElidedLabel* AutosaveTargetLabel_ = nullptr;
+    QLabel* UnitsLabel_ = nullptr;
     QPushButton* RunButton_ = nullptr;
     QPushButton* AbortButton_ = nullptr;
     ElidedLabel* StatusLabel_ = nullptr;

@@ -224,6 +224,10 @@ QGroupBox* MainWindow::BuildCodeGenBox() {
     fields->addWidget(SkewField_, 3, 0);
     fields->addWidget(MakeLabel(box, "Label6", QStringLiteral("X-Y Skew")), 3, 1);
 
+    // The units of the lengths above: the program's, which the warp takes the numbers in.
+    UnitsLabel_ = MakeLabel(box, "UnitsCtl", QString());
+    UnitsLabel_->setWordWrap(true);
+
     VerboseCheck_ = new QCheckBox(QStringLiteral("V&erbose"), box);
     VerboseCheck_->setObjectName(QStringLiteral("VerboseCtl"));
     VerboseCheck_->setChecked(true);
@@ -240,6 +244,7 @@ QGroupBox* MainWindow::BuildCodeGenBox() {
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
     layout->addLayout(fields);
+    layout->addWidget(UnitsLabel_);
     layout->addStretch(1);
     layout->addWidget(VerboseCheck_);
     layout->addWidget(AutosaveCheck_);

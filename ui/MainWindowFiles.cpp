@@ -181,8 +181,7 @@ void MainWindow::ShowFileNames() {
 
 void MainWindow::ShowAutosaveTarget() {
     const QString target = Autosave_.Path();
-    AutosaveTargetLabel_->SetFullText(
-        target.isEmpty() ? QStringLiteral("none until a first Save") : target);
+    AutosaveTargetLabel_->SetFullText(target.isEmpty() ? QStringLiteral("none until a first Save") : target);
 }
 
 void MainWindow::ShowSourceLineCount() {

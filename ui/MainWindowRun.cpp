@@ -20,6 +20,7 @@
 #include "ui/FloatSpin.h"
 #include "ui/Latin1Text.h"
 #include "ui/MainWindow.h"
+#include "ui/UnitsText.h"
 #include "ui/WarpPanel.h"
 #include "ui/textview/ProgramTextView.h"
 #include "util/NumberFormat.h"
@@ -207,7 +208,8 @@ void MainWindow::StartRun(std::vector<bool> selected) {
                 return;
             }
             QString message = QStringLiteral("Warped paths have a minimum Z of : ") +
-                              Latin1Text(velmora::FormatFixed(result.MinWarpedZ, 3));
+                              Latin1Text(velmora::FormatFixed(result.MinWarpedZ, 3)) + QLatin1Char(' ') +
+                              UnitsInWords(result.Check.Units);
             if (belowSurface) {
                 message += QStringLiteral("\r\n") + ClearanceWarning_;
             }

@@ -287,6 +287,12 @@ void WarpPanel::ShowModel(int slot) {
     UpdateProfile();
 }
 
+void WarpPanel::SetUnits(const QString& units) {
+    Units_ = units;
+    setTitle(QStringLiteral(" Warp Definitions (lengths in ") + units + QStringLiteral(") "));
+    UpdateProfile();
+}
+
 QWidget* WarpPanel::FirstInTabOrder() const {
     return ModelList_;
 }
@@ -329,6 +335,7 @@ void WarpPanel::ShowParameters() {
 void WarpPanel::UpdateProfile() {
     StoreParameters();
     const bool scrollSetsX = DirectionButtons_->checkedId() == 0;
+    DepthAxis_->setTitleText(QStringLiteral("Depth (") + Units_ + QLatin1Char(')'));
 
     const float z1 = DepthFromField_->Value();
     const float z2 = DepthToField_->Value();
@@ -349,11 +356,11 @@ void WarpPanel::UpdateProfile() {
     if (scrollSetsX) {
         ProfileScroll_->setToolTip(QStringLiteral("X=") + position);
         Chart_->setTitle(QStringLiteral("Model Z( Y ) for X = ") + position);
-        PositionAxis_->setTitleText(QStringLiteral("Y"));
+        PositionAxis_->setTitleText(QStringLiteral("Y (") + Units_ + QLatin1Char(')'));
     } else {
         ProfileScroll_->setToolTip(QStringLiteral("Y=") + position);
         Chart_->setTitle(QStringLiteral("Model Z( X ) for Y = ") + position);
-        PositionAxis_->setTitleText(QStringLiteral("X"));
+        PositionAxis_->setTitleText(QStringLiteral("X (") + Units_ + QLatin1Char(')'));
     }
 
     QList<QPointF> points;

@@ -47,6 +47,9 @@ class WarpPanel : public QGroupBox {
     // Makes model `slot` the current one and shows its values as the registry holds them (set there
     // beforehand, e.g. from a project), without storing the fields into it first.
     void ShowModel(int slot);
+    // The program's length units, short ("mm", "in", "machine units"): in the panel's title, for its
+    // length parameters, and on the chart's axes.
+    void SetUnits(const QString& units);
     // The control Tab reaches first in the panel.
     QWidget* FirstInTabOrder() const;
 
@@ -76,6 +79,7 @@ class WarpPanel : public QGroupBox {
     void UpdateProfile();
 
     velmora::ModelRegistry& Models_;
+    QString Units_ = QStringLiteral("machine units");
     QListWidget* ModelList_ = nullptr;
     std::array<FloatSpin*, kParamFieldCount> ParamFields_{};
     std::array<QLabel*, kParamFieldCount> ParamLabels_{};

@@ -63,7 +63,8 @@ class ProjectTest : public testing::Test {
     }
 
     QTemporaryDir Folder;
-    const std::string Program = "G0 X0 Y0 Z1\n(Cut)\nG0 Z1\nG1 Z-1 F100\nG1 X3\n(Two)\nG0 Z1\nG1 Z-1\nG1 Y2\n";
+    const std::string Program =
+        "G0 X0 Y0 Z1\n(Cut)\nG0 Z1\nG1 Z-1 F100\nG1 X3\n(Two)\nG0 Z1\nG1 Z-1\nG1 Y2\n";
 };
 
 TEST_F(ProjectTest, SettingsAreKeptFromOneStartToTheNext) {

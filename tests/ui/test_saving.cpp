@@ -196,8 +196,7 @@ TEST_F(SavingTest, AFailingSaveLeavesFilesNamesAndCaptionAsTheyWere) {
 TEST_F(SavingTest, AutosaveWithoutAFolderWritesNothingAndSaysSo) {
     ClickCheckBox(Window.Find<QCheckBox>("AutosaveCtl"));
     EXPECT_EQ(Window.Main->AutosavePath(), QString());
-    EXPECT_EQ(Window.Find<QLabel>("AutosaveTargetCtl")->text(),
-              QStringLiteral("none until a first Save"));
+    EXPECT_EQ(Window.Find<QLabel>("AutosaveTargetCtl")->text(), QStringLiteral("none until a first Save"));
     LoadAndRun();
     EXPECT_EQ(FolderEntries(), QStringList{QStringLiteral("part.ngc")});
     ASSERT_EQ(Window.Script->Messages.size(), 1u);

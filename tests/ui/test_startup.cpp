@@ -4,6 +4,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineSeries>
 #include <QListWidget>
@@ -136,8 +137,9 @@ TEST(StartUp, DrawsTheProfileAtTheMiddleOfTheScrollBar) {
     QValueAxis* position = Axis(chart, Qt::AlignBottom);
     ASSERT_NE(depth, nullptr);
     ASSERT_NE(position, nullptr);
-    EXPECT_EQ(depth->titleText(), QStringLiteral("Depth"));
-    EXPECT_EQ(position->titleText(), QStringLiteral("Y"));
+    // No program yet: lengths are in the units of the machine.
+    EXPECT_EQ(depth->titleText(), QStringLiteral("Depth (machine units)"));
+    EXPECT_EQ(position->titleText(), QStringLiteral("Y (machine units)"));
     EXPECT_DOUBLE_EQ(depth->min(), -1.0);
     EXPECT_DOUBLE_EQ(depth->max(), static_cast<double>(0.1f));
     EXPECT_DOUBLE_EQ(position->min(), -10.0);
@@ -222,6 +224,43 @@ TEST(StartUp, AProgramNamedOnTheCommandLineIsLoaded) {
     ASSERT_EQ(window.Script->Errors.size(), 1u);
     EXPECT_TRUE(window.Script->Errors[0].contains(QStringLiteral("missing.ngc")));
     EXPECT_TRUE(window.Find<QWidget>("LoadSourceCtl")->isEnabled());
+}
+
+// The program's units, as the check finds them, beside the length fields, on the chart's axes and
+// in the result box; a program that sets none is in the units of the machine.
+TEST(StartUp, TheProgramsUnitsAreShownWhereLengthsAre) {
+    QTemporaryDir folder;
+    const struct {
+        const char* Program;
+        const char* Short;
+        const char* InWords;
+    } cases[] = {
+        {"G20\n(Cut)\nG0 X0 Y0 Z0.1\nG1 Z-0.1 F10\nG1 X1\n", "in", "inches"},
+        {"G21\n(Cut)\nG0 X0 Y0 Z1\nG1 Z-1 F100\nG1 X1\n", "mm", "millimetres"},
+        {"(Cut)\nG0 X0 Y0 Z1\nG1 Z-1 F100\nG1 X1\n", "machine units", "units of the machine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Short);
+        const QString program = folder.filePath(QStringLiteral("part.ngc"));
+        WriteBytes(program, c.Program);
+        const TestWindow window;
+        window.Load(program);
+        const QString shortName = QLatin1String(c.Short);
+        EXPECT_EQ(window.Find<QLabel>("UnitsCtl")->text(),
+                  QStringLiteral("Lengths in ") + QLatin1String(c.InWords));
+        EXPECT_EQ(window.Find<QGroupBox>("WarpDefBox")->title(),
+                  QStringLiteral(" Warp Definitions (lengths in ") + shortName + QStringLiteral(") "));
+        QChart* chart = window.Find<QChartView>("WarpProfileCtl")->chart();
+        EXPECT_EQ(Axis(chart, Qt::AlignLeft)->titleText(),
+                  QStringLiteral("Depth (") + shortName + QLatin1Char(')'));
+        EXPECT_EQ(Axis(chart, Qt::AlignBottom)->titleText(),
+                  QStringLiteral("Y (") + shortName + QLatin1Char(')'));
+        window.Click("SelectAllSegmentsCtl");
+        window.Click("VelmoraCtl");
+        ASSERT_EQ(window.Script->Messages.size(), 1u);
+        EXPECT_TRUE(window.Script->Messages[0].endsWith(QLatin1Char(' ') + QLatin1String(c.InWords)))
+            << window.Script->Messages[0].toStdString();
+    }
 }
 
 TEST(StartUp, ParseTextReportsTheDefaultLine) {

@@ -202,7 +202,8 @@ TEST_F(WarpRunTest, ScaleAndShiftOfAFourLineProgram) {
     EXPECT_EQ(ViewBytesLines(*window.Output()), expected);
     EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(), QStringLiteral("13 lines created"));
     EXPECT_EQ(window.Script->Messages,
-              std::vector<QString>{QStringLiteral("Warped paths have a minimum Z of : -2.000")});
+              std::vector<QString>{
+                  QStringLiteral("Warped paths have a minimum Z of : -2.000 units of the machine")});
 }
 
 TEST_F(WarpRunTest, RightAfterStartUpOnlyTheHeaderIsWritten) {
@@ -215,7 +216,8 @@ TEST_F(WarpRunTest, RightAfterStartUpOnlyTheHeaderIsWritten) {
     }
     EXPECT_EQ(lines.front(), "( Warped Toolpath Output created by Orlwick : Velmora <2012-04-24> <quenby> )");
     EXPECT_EQ(window.Script->Messages,
-              std::vector<QString>{QStringLiteral("Warped paths have a minimum Z of : 1000.000")});
+              std::vector<QString>{
+                  QStringLiteral("Warped paths have a minimum Z of : 1000.000 units of the machine")});
 }
 
 TEST_F(WarpRunTest, EveryRunStartsAfresh) {
