@@ -206,6 +206,46 @@ TEST_F(WarpRunTest, ScaleAndShiftOfAFourLineProgram) {
                   QStringLiteral("Warped paths have a minimum Z of : -2.000 units of the machine")});
 }
 
+// A leftover fine accuracy on a long toolpath: the run says its estimate and asks; declined,
+// nothing runs. The arrow keys step the accuracy through 1-2-5 values, never across its range.
+TEST_F(WarpRunTest, ALargeRunSaysItsEstimateAndAsks) {
+    std::string program = "(Cut)\nG0 X0 Y0 Z1\nG1 Z-1 F100\n";
+    for (int k = 0; k < 1000; ++k) {
+        program += (k % 2 == 0) ? "G1 X2\n" : "G1 X0\n";
+    }
+    const TestWindow window;
+    window.Load(Fixture(QStringLiteral("long.ngc"), program));
+    window.Click("SelectAllSegmentsCtl");
+    auto* accuracy = window.Find<FloatSpin>("AccuracyCtl");
+    accuracy->setFocus();
+    for (int k = 0; k < 3; ++k) {
+        QTest::keyClick(accuracy, Qt::Key_Down);
+    }
+    EXPECT_EQ(accuracy->text(), QStringLiteral("0.001"));
+
+    window.Click("VelmoraCtl");  // no answer: Cancel
+    ASSERT_EQ(window.Script->Questions.size(), 1u);
+    const QString question = window.Script->Questions[0].Text;
+    EXPECT_TRUE(
+        question.startsWith(QStringLiteral("This run would write about 2")) &&
+        question.endsWith(QStringLiteral(" lines from a program of 1004 lines, at an XY Accuracy of 0.001. "
+                                         "A coarser accuracy writes fewer lines. Run it all the same?")))
+        << question.toStdString();
+    EXPECT_EQ(window.Output()->LineCount(), 0u);
+    EXPECT_TRUE(window.Script->Messages.empty());
+
+    // One step up, 0.002: half the lines, still asked about; one more, 0.005, runs unasked.
+    QTest::keyClick(accuracy, Qt::Key_Up);
+    EXPECT_EQ(accuracy->text(), QStringLiteral("0.002"));
+    window.Click("VelmoraCtl");
+    EXPECT_EQ(window.Script->Questions.size(), 2u);
+    QTest::keyClick(accuracy, Qt::Key_Up);
+    EXPECT_EQ(accuracy->text(), QStringLiteral("0.005"));
+    window.Click("VelmoraCtl");
+    EXPECT_EQ(window.Script->Questions.size(), 2u);
+    EXPECT_GT(window.Output()->LineCount(), 1000u);
+}
+
 TEST_F(WarpRunTest, RightAfterStartUpOnlyTheHeaderIsWritten) {
     const TestWindow window;
     window.Click("VelmoraCtl");
