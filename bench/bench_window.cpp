@@ -30,8 +30,9 @@ namespace {
 class SilentPrompts : public UserPrompts {
   public:
     QString GetOpenFileName(QWidget*, const QString&) override { return {}; }
-    QString GetSaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
-    int Choose(QWidget*, const QString&, const QStringList&) override { return 0; }
+    QString GetSaveFileName(QWidget*, const QString&, const QString&, bool) override { return {}; }
+    // Every question gets its first answer: a large run is run.
+    int Choose(QWidget*, const QString&, const QStringList&, int) override { return 0; }
     void ShowMessage(QWidget*, const QString&) override {}
     void ShowError(QWidget*, const QString& text) override { Errors += text; }
     QString Errors;

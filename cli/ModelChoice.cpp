@@ -34,7 +34,17 @@ int ResolveLabel(const TModelInfo& info, const std::string& label) {
             return k;
         }
     }
-    throw CliError("--param: the model \"" + info.Name + "\" has no parameter \"" + label + "\".");
+    // The names are listed as they must be typed, so that a near miss is easy to mend.
+    std::string names;
+    for (int k = 0; k < kParamCount; ++k) {
+        if (!info.Labels[k].empty()) {
+            names += names.empty() ? "\"" : ", \"";
+            names += info.Labels[k];
+            names += '"';
+        }
+    }
+    throw CliError("--param: the model \"" + info.Name + "\" has no parameter \"" + label +
+                   "\"; its parameters are " + names + ".");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "cli/CliError.h"
 #include "cli/InfoCommands.h"
 #include "cli/MapInfoCommand.h"
+#include "cli/ProjectOptions.h"
 #include "cli/WarpCommand.h"
 #include "util/Version.h"
 
@@ -76,7 +77,11 @@ int main(int argc, char** argv) {
 
     velmora::cli::WarpOptions warp;
     CLI::App* warpCommand = app.add_subcommand("warp", "Warp a G-code program and write the result");
-    warpCommand->add_option("INPUT", warp.Input, "The G-code program to warp")->required();
+    CLI::Option* inputOption = warpCommand->add_option("INPUT", warp.Input, "The G-code program to warp");
+    std::string project;
+    CLI::Option* projectOption = warpCommand->add_option(
+        "--project", project,
+        "Take the program and the settings from a project file the window saved; options given here win");
     CLI::Option* outputOption =
         warpCommand->add_option("-o,--output", warp.Output, "Write here instead of standard output");
     AddModelOptions(*warpCommand, warp.Model, warp.Params);
@@ -147,6 +152,18 @@ int main(int argc, char** argv) {
         if (*warpCommand) {
             warp.Verbose = !quiet;
             warp.OutputGiven = outputOption->count() > 0;
+            if (projectOption->count() > 0) {
+                std::vector<std::string> given;
+                for (const char* name : {"INPUT", "--model", "--accuracy", "--threshold", "--passes",
+                                         "--skew", "--segments", "--no-verbose"}) {
+                    if (warpCommand->get_option(name)->count() > 0) {
+                        given.emplace_back(name);
+                    }
+                }
+                velmora::cli::ApplyProject(project, given, warp);
+            } else if (inputOption->count() == 0) {
+                throw CliError("warp: give the program to warp, or --project FILE.");
+            }
             return velmora::cli::RunWarp(warp);
         }
         if (*mapInfoCommand) {

@@ -1,6 +1,10 @@
 #include "gcode/ProgramCheck.h"
 
+#include <cmath>
+#include <utility>
+
 #include "gcode/LineCodec.h"
+#include "util/MathConstants.h"
 #include "util/NumberFormat.h"
 
 namespace velmora {
@@ -8,9 +12,11 @@ namespace {
 
 constexpr std::size_t kShownLineLength = 80;
 
-// The lines the warp reads: those of the valid segments, in order, each once.
+// The lines the warp reads: those of the valid segments, in order, each once. segmentOf holds,
+// for each segment read, where its lines start in `read` and its place in the table.
 std::vector<std::string_view> LinesToRead(const std::vector<std::string>& lines, const SegmentTable& segments,
-                                          std::vector<std::int32_t>& indices) {
+                                          std::vector<std::int32_t>& indices,
+                                          std::vector<std::pair<std::size_t, std::size_t>>& segmentOf) {
     std::vector<std::string_view> read;
     std::size_t count = 0;
     for (const CodeSegment& segment : segments) {
@@ -20,10 +26,12 @@ std::vector<std::string_view> LinesToRead(const std::vector<std::string>& lines,
     }
     read.reserve(count);
     indices.reserve(count);
-    for (const CodeSegment& segment : segments) {
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        const CodeSegment& segment = segments[s];
         if (!segment.Valid) {
             continue;
         }
+        segmentOf.emplace_back(read.size(), s);
         for (std::int32_t c = segment.FirstLine; c <= segment.LastLine; ++c) {
             const bool inText = c >= 0 && static_cast<std::size_t>(c) < lines.size();
             read.push_back(inText ? std::string_view(lines[static_cast<std::size_t>(c)])
@@ -32,6 +40,41 @@ std::vector<std::string_view> LinesToRead(const std::vector<std::string>& lines,
         }
     }
     return read;
+}
+
+// The X-Y length of a feed move: along the arc for an arc in the X-Y plane, the chord otherwise;
+// none for rapids and for moves that start or end where the program has not said.
+std::optional<double> FeedLength(const LineReading& reading) {
+    const bool feed = reading.Motion == MotionMode::Linear || reading.Motion == MotionMode::Clockwise ||
+                      reading.Motion == MotionMode::CounterClockwise;
+    if (!feed || (reading.Kind != LineKind::Straight && reading.Kind != LineKind::Arc) ||
+        !reading.Start.Known[0] || !reading.Start.Known[1] || !reading.TargetKnown[0] ||
+        !reading.TargetKnown[1]) {
+        return std::nullopt;
+    }
+    const double x0 = reading.Start.Value[0];
+    const double y0 = reading.Start.Value[1];
+    const double x1 = static_cast<double>(reading.Target[0]);
+    const double y1 = static_cast<double>(reading.Target[1]);
+    if (reading.Kind == LineKind::Arc && reading.Plane == ArcPlane::XY) {
+        // The reader gives the centre from the start.
+        const double cx = x0 + static_cast<double>(reading.Centre[0]);
+        const double cy = y0 + static_cast<double>(reading.Centre[1]);
+        const double radius = std::hypot(x0 - cx, y0 - cy);
+        double sweep = std::atan2(y1 - cy, x1 - cx) - std::atan2(y0 - cy, x0 - cx);
+        if (reading.Clockwise) {
+            sweep = -sweep;
+        }
+        constexpr double kTurn = static_cast<double>(kTwoPi);
+        while (sweep <= 0.0) {
+            sweep += kTurn;
+        }
+        if (!reading.WholeCircle && sweep > kTurn) {
+            sweep -= kTurn;
+        }
+        return radius * (reading.WholeCircle ? kTurn : sweep);
+    }
+    return std::hypot(x1 - x0, y1 - y0);
 }
 
 std::string_view UnitsName(LengthUnits units) {
@@ -133,8 +176,10 @@ void ProgramCheckTally::Finish() {
 
 ProgramCheckReport StartProgramCheck(const std::vector<std::string>& lines, const SegmentTable& segments) {
     ProgramCheckReport report;
+    report.ProgramLines = lines.empty() ? 0 : lines.size() - 1;
     std::vector<std::int32_t> indices;
-    const std::vector<std::string_view> read = LinesToRead(lines, segments, indices);
+    std::vector<std::pair<std::size_t, std::size_t>> segmentOf;
+    const std::vector<std::string_view> read = LinesToRead(lines, segments, indices, segmentOf);
     for (const CodeSegment& segment : segments) {
         report.Segments += segment.Valid ? 1 : 0;
     }
@@ -147,8 +192,13 @@ ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const Seg
     // Often enough that a stop is answered within a few milliseconds, rarely enough to cost nothing.
     constexpr std::size_t kLinesBetweenStopRequests = 4096;
     ProgramCheckReport report;
+    report.ProgramLines = lines.empty() ? 0 : lines.size() - 1;
     std::vector<std::int32_t> indices;
-    const std::vector<std::string_view> read = LinesToRead(lines, segments, indices);
+    std::vector<std::pair<std::size_t, std::size_t>> segmentOf;
+    const std::vector<std::string_view> read = LinesToRead(lines, segments, indices, segmentOf);
+    report.Feeds.assign(segments.size(), SegmentFeed{});
+    std::size_t nextSegment = 0;
+    std::size_t segmentIndex = 0;
     for (const CodeSegment& segment : segments) {
         report.Segments += segment.Valid ? 1 : 0;
     }
@@ -168,8 +218,16 @@ ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const Seg
             report.Stopped = true;
             break;
         }
+        while (nextSegment < segmentOf.size() && segmentOf[nextSegment].first <= k) {
+            segmentIndex = segmentOf[nextSegment].second;
+            ++nextSegment;
+        }
         ParseGCodeLine(read[k], line);
         const LineReading reading = reader.Read(line);
+        if (const std::optional<double> length = FeedLength(reading)) {
+            report.Feeds[segmentIndex].Length += *length;
+            ++report.Feeds[segmentIndex].Moves;
+        }
         if (!tally.Take(indices[k], read[k], line, reading, reader.State().Units)) {
             break;
         }
@@ -184,8 +242,15 @@ std::string FormatCheckReport(const ProgramCheckReport& report, std::string_view
         out += text;
         out += lineEnd;
     };
+    // The file's own count: the lines read stop at a refusal and leave out unscanned lines, which
+    // no user counts by.
     std::string text = "Lines: ";
-    AppendCount(text, report.Lines);
+    AppendCount(text, report.ProgramLines);
+    if (report.Refusal) {
+        text += " (read up to line ";
+        AppendInt(text, report.Refusal->Line);
+        text += ", which is refused)";
+    }
     line(text);
     text = "Segments: ";
     AppendCount(text, report.Segments);

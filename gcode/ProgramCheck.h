@@ -35,8 +35,16 @@ struct ProgramRefusal {
     std::string Message() const;
 };
 
+struct SegmentFeed {
+    double Length = 0.0;  // X-Y length, in the program's units
+    std::size_t Moves = 0;
+};
+
 struct ProgramCheckReport {
     std::size_t Lines = 0;  // lines read (those of the valid segments)
+    // The text's lines after line 0: for a loaded program, whose line 0 is the load comment, the
+    // file's own line count, so that its last line's number is this count.
+    std::size_t ProgramLines = 0;
     std::size_t Segments = 0;
     std::size_t Moves = 0;  // straight moves, arcs and cycle holes
     std::size_t StraightMoves = 0;
@@ -48,6 +56,9 @@ struct ProgramCheckReport {
     std::array<bool, 3> AxesSet{};         // X, Y, Z set somewhere by the program
     std::vector<ConstructUse> Constructs;  // those found, in a fixed order
     std::optional<ProgramRefusal> Refusal;
+    // Per segment of the table, its feed moves (G1, G2, G3) as far as they were read: what the
+    // warp cuts into steps of the XY Accuracy.
+    std::vector<SegmentFeed> Feeds;
     bool Stopped = false;  // the check was stopped before its end: the report is partial
 
     bool CanWarp() const { return !Refusal.has_value() && !Stopped; }

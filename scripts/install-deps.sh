@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing, running, packaging and fuzzing Velmora need
-# (dpkg-dev and file: CPack asks dpkg-shlibdeps which libraries the .deb depends on; clang and
-# libclang-rt-14-dev: the fuzz targets' compiler and libFuzzer; clang-format-14: the formatter whose
-# output CI checks; libcgal-dev with libgmp-dev and libmpfr-dev: the triangulation of scattered
-# probe points; xvfb, xauth and Mesa's drivers: the toolpath view's OpenGL tests and benchmark
-# run under xvfb-run where there is no display). Does nothing when every one of them is already
-# there; uses sudo when not run as root.
+# (nlohmann-json3-dev: the project files' JSON; dpkg-dev and file: CPack asks dpkg-shlibdeps
+# which libraries the .deb depends on; clang and libclang-rt-14-dev: the fuzz targets' compiler
+# and libFuzzer; clang-format-14: the formatter whose output CI checks; libcgal-dev with libgmp-dev
+# and libmpfr-dev: the triangulation of scattered probe points; xvfb, xauth and Mesa's drivers: the
+# toolpath view's OpenGL tests and benchmark run under xvfb-run where there is no display). Does
+# nothing when every one of them is already there; uses sudo when not run as root.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config time
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-qpa-plugins fonts-dejavu-core
-  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libcgal-dev libgmp-dev libmpfr-dev
   dpkg-dev file
   clang libclang-rt-14-dev clang-format-14

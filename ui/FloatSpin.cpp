@@ -61,6 +61,8 @@ std::optional<QChar> TypedCharacter(const QKeyEvent& event) {
 
 FloatSpin::FloatSpin(QWidget* parent) : QLineEdit(parent) {
     setText(QStringLiteral("0.0"));
+    // Tab and a click give the focus; the wheel never does, so it cannot start changing a field.
+    setFocusPolicy(Qt::StrongFocus);
     UpButton_ = MakeArrowButton(this, Qt::UpArrow, "SpinUpCtl");
     DownButton_ = MakeArrowButton(this, Qt::DownArrow, "SpinDownCtl");
     connect(UpButton_, &QToolButton::clicked, this, &FloatSpin::StepUp);
@@ -129,7 +131,7 @@ void FloatSpin::StepUp() {
         Beep();
         return;
     }
-    setValue(Value() + Increment_);
+    setValue(SteppedValue(+1));
 }
 
 void FloatSpin::StepDown() {
@@ -137,7 +139,31 @@ void FloatSpin::StepDown() {
         Beep();
         return;
     }
-    setValue(Value() - Increment_);
+    setValue(SteppedValue(-1));
+}
+
+float FloatSpin::SteppedValue(int direction) {
+    const float value = Value();
+    if (StepValues_.empty()) {
+        return direction > 0 ? value + Increment_ : value - Increment_;
+    }
+    // A value within a hair of a step value is that value: the text shows fewer digits than a
+    // float holds.
+    const auto near = [value](float step) { return std::fabs(step - value) <= std::fabs(step) * 1e-4f; };
+    if (direction > 0) {
+        for (const float step : StepValues_) {
+            if (step > value && !near(step)) {
+                return step;
+            }
+        }
+        return std::max(value, StepValues_.back());
+    }
+    for (auto step = StepValues_.rbegin(); step != StepValues_.rend(); ++step) {
+        if (*step < value && !near(*step)) {
+            return *step;
+        }
+    }
+    return std::min(value, StepValues_.front());
 }
 
 void FloatSpin::Beep() {
@@ -232,6 +258,12 @@ void FloatSpin::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta == 0) {
         QLineEdit::wheelEvent(event);
+        return;
+    }
+    // Without the focus the wheel was meant for what holds the field: a panel scrolled past it.
+    if (!hasFocus()) {
+        WheelRemainder_ = 0;
+        event->ignore();
         return;
     }
     event->accept();

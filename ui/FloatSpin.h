@@ -12,18 +12,22 @@
 // field does (the text rewritten clamped and formatted, no beep) and goes no further, so it
 // neither reaches the line edit nor presses a default button.
 //
-// The up and down buttons, the arrow keys and the mouse wheel step by Increment through StepUp
-// and StepDown, so that all of them clamp, format and signal alike; a read-only field only beeps.
-// The wheel steps once per notch (an angle delta of 120, up for StepUp); the smaller deltas of
-// high-resolution wheels and touchpads add up, and a step is taken each time they reach a whole
-// notch. An enabled field takes every vertical wheel event, partial or whole, read-only or not,
-// so that a wheel meant for the field never also scrolls what holds it. A horizontal wheel is not
-// the field's and goes on to its parent. A disabled field is not offered the wheel at all: like
-// any disabled control it is inert, and the wheel goes to what holds it as over empty space.
+// The up and down buttons, the arrow keys and the mouse wheel step through StepUp and StepDown,
+// so that all of them clamp, format and signal alike; a read-only field only beeps. A step adds or
+// takes Increment, or, when the field has step values (setStepValues), moves to the next of those
+// above or below the value, so that a field whose sensible values span decades (0.001 to 1) never
+// jumps from one end to the other. The wheel steps once per notch (an angle delta of 120, up for
+// StepUp); the smaller deltas of high-resolution wheels and touchpads add up, and a step is taken
+// each time they reach a whole notch. The wheel is the field's only while it has the focus: a
+// wheel turned over a field on its way down a scrolled panel is ignored and scrolls the panel, as
+// it does over a disabled field. A focused enabled field takes every vertical wheel event, partial
+// or whole, read-only or not, so that a wheel meant for the field never also scrolls what holds
+// it. A horizontal wheel is not the field's and goes on to its parent.
 
 #include <QLineEdit>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "util/FloatField.h"
 
@@ -50,6 +54,8 @@ class FloatSpin : public QLineEdit {
     void setMaxValue(float value) { Rules_.MaxValue = value; }
     float Increment() const { return Increment_; }
     void setIncrement(float value) { Increment_ = value; }
+    // Ascending values a step moves between instead of adding the increment; empty: none.
+    void setStepValues(std::vector<float> values) { StepValues_ = std::move(values); }
     bool EditorEnabled() const { return EditorEnabled_; }
     void setEditorEnabled(bool enabled);
 
@@ -84,10 +90,13 @@ class FloatSpin : public QLineEdit {
     void PlaceSpinButtons();
     // The text read, clamped and written back in the format.
     void AcceptValue() { setValue(Value()); }
+    // The value one step up (+1) or down (-1) from the current one, before clamping.
+    float SteppedValue(int direction);
 
     QString FormatStr_ = QStringLiteral("%.3f");
     velmora::FloatFieldRules Rules_;
     float Increment_ = 1.0f;
+    std::vector<float> StepValues_;
     bool EditorEnabled_ = true;
     // The part of a notch the wheel has turned and no step has used yet, in eighths of a degree.
     int WheelRemainder_ = 0;

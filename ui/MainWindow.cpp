@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +24,7 @@
 #include "gcode/ParseReport.h"
 #include "models/ModelCatalogue.h"
 #include "ui/BackgroundTask.h"
+#include "ui/ElidedLabel.h"
 #include "ui/FloatSpin.h"
 #include "ui/HeightMapBox.h"
 #include "ui/Latin1Text.h"
@@ -50,6 +52,20 @@ float NarrowToFloat(long double value) {
     return static_cast<float>(value);
 }
 
+// The program named on the command line: the first parameter that is not the skew key, which is
+// read wherever it stands in a parameter and in any case. Empty when there is none.
+QString ProgramArgument(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument.empty() ||
+            QString::fromLocal8Bit(argument.data(), static_cast<qsizetype>(argument.size()))
+                .contains(QLatin1String("skew="), Qt::CaseInsensitive)) {
+            continue;
+        }
+        return QFile::decodeName(QByteArray::fromStdString(argument));
+    }
+    return {};
+}
+
 }  // namespace
 
 MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts, std::vector<std::string> arguments,
@@ -71,6 +87,10 @@ MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts, std::vector<std::st
     move(0, 0);
     SetInitialState();
     UpdateSaveCommands();
+    // "velmora part.ngc" starts with the program loaded, as a pick in the open dialog would.
+    if (const QString program = ProgramArgument(Arguments_); !program.isEmpty()) {
+        LoadFile(QFileInfo(program).absoluteFilePath());
+    }
 }
 
 MainWindow::~MainWindow() {
@@ -96,6 +116,12 @@ void MainWindow::SetInitialState() {
     }
 
     WarpPanel_->ListModels(kStartModel);
+    ShowUnits();
+    // What the user set last time; "skew=" on the command line wins over the kept skew.
+    RestoreKeptSettings();
+    if (!skewText.empty() && velmora::ReadFieldNumber(skewText, skew)) {
+        SkewField_->setValue(NarrowToFloat(skew));
+    }
 
     // The run's output file sits in the user's own runtime folder (the cache folder where there
     // is none), where nobody else can plant a link in its place, under a name of this process's
@@ -107,7 +133,9 @@ void MainWindow::SetInitialState() {
     QDir().mkpath(folder);
     TempOutputPath_ = QDir(folder).filePath(
         QStringLiteral("velmora-%1-output.ngc").arg(QCoreApplication::applicationPid()));
-    AutosavePath_ = TempOutputPath_;
+    SavePath_ = TempOutputPath_;
+    Autosave_.SetFolder(Recent_.LastFolder(QStringLiteral("save")));
+    ShowAutosaveTarget();
 }
 
 void MainWindow::onParseClicked() {
@@ -123,7 +151,7 @@ void MainWindow::onAboutTriggered() {
 }
 
 void MainWindow::SetStatusText(const QString& text) {
-    StatusLabel_->setText(text);
+    StatusLabel_->SetFullText(text);
 }
 
 void MainWindow::SetRunActive(bool active) {
@@ -137,7 +165,7 @@ void MainWindow::SetRunActive(bool active) {
              SkewField_, VerboseCheck_, AutosaveCheck_, RunButton_}) {
         command->setEnabled(!active);
     }
-    for (QAction* command : {OpenAction_, RunAction_}) {
+    for (QAction* command : {OpenAction_, RunAction_, OpenProjectAction_, SaveProjectAction_}) {
         command->setEnabled(!active);
     }
     RecentMenu_->setEnabled(!active && !Recent_.Files().isEmpty());
@@ -165,6 +193,7 @@ void MainWindow::ShowProgress(double fraction, const QString& status) {
 
 void MainWindow::ShowOutput(std::shared_ptr<const velmora::PackedLines> output, bool unsaved) {
     OutputUnsaved_ = output != nullptr && unsaved;
+    OutputCutShort_ = false;    // the run that made a new output says whether it is cut short
     ClearanceWarning_.clear();  // the run that made a new output says its own
     if (output != nullptr) {
         OutputView_->SetPackedLines(std::move(output));

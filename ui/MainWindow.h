@@ -14,9 +14,12 @@
 // is disabled until the work ends. Every scan also checks the program; the status line then says
 // how many segments there are and sums the check up, and "Program Check ..." shows it whole. A
 // program the check refuses is not run. An aborted run is marked as cut short, in the status line,
-// the output's line count and a last comment line of the output, and is never autosaved. A run's
-// output goes through a file of this process's own in the user's runtime folder, removed when the
-// window goes. Closing asks first during a run and while a run's output was never saved.
+// the output's line count and a last comment line of the output, and is never autosaved; saving
+// it asks its own questions and proposes a name of its own. Autosave writes only where
+// AutosaveTarget allows, shown under its box before the run. A run whose output looks large asks
+// first (engine/OutputEstimate.h). A run's output goes through a file of this process's own in the
+// user's runtime folder, removed when the window goes. Closing and loading another program ask
+// first during a run and while a run's output was never saved.
 //
 // The class is split by concept: MainWindow.cpp (start, busy state, status line, output view),
 // MainWindowControls.cpp, MainWindowMenus.cpp, MainWindowFiles.cpp (load, save, drop),
@@ -27,18 +30,23 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/RunSettings.h"
 #include "files/PackedLines.h"
+#include "files/ProjectFile.h"
 #include "gcode/ProgramCheck.h"
 #include "gcode/SegmentScan.h"
 #include "models/ModelRegistry.h"
+#include "ui/AutosaveTarget.h"
 #include "ui/RecentFiles.h"
 #include "ui/UserPrompts.h"
 
 class BackgroundTask;
 class HeightMapBox;
+class ElidedLabel;
 class FloatSpin;
 class ProgramTextView;
 class QAction;
@@ -71,9 +79,13 @@ class MainWindow : public QMainWindow {
     void LoadHeightMap(const QString& fileName);
 
     QString SourceFileName() const { return SourceFileName_; }
-    QString AutosavePath() const { return AutosavePath_; }
+    // The name Save proposes and the caption shows: beside the source, or the last name saved to.
+    QString SavePath() const { return SavePath_; }
+    // The file Autosave would write now (ui/AutosaveTarget.h); empty until a save by hand has
+    // chosen its folder.
+    QString AutosavePath() const { return Autosave_.Path(); }
     // The file through which a run's output reaches the output view, in the user's own cache
-    // folder; also the autosave name until the first load or save.
+    // folder; also the name Save proposes until the first load or save.
     QString TempOutputPath() const { return TempOutputPath_; }
     // True while work goes on in the background (reading, scanning, a run or a save).
     bool RunActive() const { return RunActive_; }
@@ -97,6 +109,8 @@ class MainWindow : public QMainWindow {
     void onParseClicked();
     void onAboutTriggered();
     void onLoadHeightMapClicked();
+    void onOpenProjectTriggered();
+    void onSaveProjectTriggered();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -133,6 +147,10 @@ class MainWindow : public QMainWindow {
 
     // MainWindowFiles.cpp.
     void ShowFileNames();
+    // The label under the Autosave box: where the next run's output would be autosaved.
+    void ShowAutosaveTarget();
+    // Saves a cut-short output: its own question, its own name, and no file replaced unasked.
+    QString ChooseCutShortSaveName();
     void ShowSourceLineCount();
 
     // MainWindowSegments.cpp.
@@ -140,13 +158,33 @@ class MainWindow : public QMainWindow {
     // (none ticked) and runs then().
     void StartScan(std::function<void()> then);
     void ShowSegments();
+    // The program's units, as the check found them, beside the length fields and on the chart.
+    void ShowUnits();
     // "<n> segments, none ticked yet. " and the check's summary.
     QString ScanStatusText() const;
     void SetAllSegmentTicks(bool ticked);
     std::vector<bool> SegmentTicks() const;
 
+    // MainWindowProject.cpp: the settings as a project, kept between starts of the window
+    // (QSettings) and saved to and opened from project files (files/ProjectFile.h).
+    velmora::ProjectSettings CurrentSettings();
+    // Applies settings already checked whole: the model, its parameters, the fields, the boxes.
+    void ApplySettings(const velmora::ProjectSettings& settings);
+    void KeepSettings();
+    void RestoreKeptSettings();
+    // Ticks the segments a project named, once its program is scanned.
+    void TickProjectSegments();
+
+    // MainWindowClosing.cpp. Asks before an unsaved output is thrown away (by quitting, by loading
+    // another program); true when it may go.
+    bool MayDiscardOutput(const QString& doing, const QString& confirm);
+
     // MainWindowRun.cpp.
     void StartRun(std::vector<bool> selected);
+    // The run settings as the code-generation fields hold them.
+    velmora::RunSettings FieldRunSettings();
+    // Before a run whose output looks large (engine/OutputEstimate.h): says the estimate and asks.
+    bool ConfirmRunSize(const std::vector<bool>& selected);
 
     // MainWindowPreview.cpp: the toolpath dock, its scenes and the selection between texts and drawing.
     struct PreviewState;
@@ -172,19 +210,23 @@ class MainWindow : public QMainWindow {
     velmora::SegmentTable Segments_;
     velmora::ProgramCheckReport Check_;  // the check of the text as last scanned
     QString SourceFileName_;
-    QString AutosavePath_;
+    QString SavePath_;
     QString TempOutputPath_;
     RecentFiles Recent_;
+    AutosaveTarget Autosave_;
     BackgroundTask* Task_ = nullptr;
     bool RunActive_ = false;
-    bool RunGoingOn_ = false;     // the background work is a warp run (Abort applies)
-    bool Closing_ = false;        // the window closes once the work has ended; no more messages
-    bool SourceEdited_ = false;   // the source text changed since the last scan
-    bool OutputUnsaved_ = false;  // the output view holds a run's output never saved
+    bool RunGoingOn_ = false;      // the background work is a warp run (Abort applies)
+    bool Closing_ = false;         // the window closes once the work has ended; no more messages
+    bool SourceEdited_ = false;    // the source text changed since the last scan
+    bool OutputUnsaved_ = false;   // the output view holds a run's output never saved
+    bool OutputCutShort_ = false;  // the output view holds an aborted run's output
     // What the clearance check said of the run whose output is in view, when a move it left above
     // the threshold passes below the surface; empty otherwise. Save asks before writing it.
     QString ClearanceWarning_;
     PreviewState* Preview_ = nullptr;  // a child of the window
+    // The segments an opened project ticks, until its program is scanned.
+    std::optional<std::vector<int>> ProjectTicks_;
 
     QWidget* TestingPage_ = nullptr;
     QPushButton* LoadButton_ = nullptr;
@@ -208,14 +250,18 @@ class MainWindow : public QMainWindow {
     FloatSpin* SkewField_ = nullptr;
     QCheckBox* VerboseCheck_ = nullptr;
     QCheckBox* AutosaveCheck_ = nullptr;
+    ElidedLabel* AutosaveTargetLabel_ = nullptr;
+    QLabel* UnitsLabel_ = nullptr;
     QPushButton* RunButton_ = nullptr;
     QPushButton* AbortButton_ = nullptr;
-    QLabel* StatusLabel_ = nullptr;
+    ElidedLabel* StatusLabel_ = nullptr;
     QProgressBar* ProgressBar_ = nullptr;
     QAction* AboutAction_ = nullptr;
     QAction* OpenAction_ = nullptr;
     QMenu* RecentMenu_ = nullptr;
     QAction* SaveAction_ = nullptr;
+    QAction* OpenProjectAction_ = nullptr;
+    QAction* SaveProjectAction_ = nullptr;
     QAction* QuitAction_ = nullptr;
     QAction* RunAction_ = nullptr;
     QAction* AbortAction_ = nullptr;

@@ -1,4 +1,5 @@
 // Closing MainWindow: never throws a run or its output away unasked, and never cuts a save short.
+// Loading another program asks the same question about an unsaved output.
 
 #include <QCloseEvent>
 
@@ -21,14 +22,20 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     Closing_ = Closing_ || RunActive_;
     WaitForBackgroundWork();
     Closing_ = false;
-    if (OutputUnsaved_) {
-        const int answer = Prompts_->Choose(
-            this, QStringLiteral("The warped program was never saved. Close Velmora without saving it?"),
-            {QStringLiteral("Close Without Saving"), QStringLiteral("Cancel")});
-        if (answer != 0) {
-            event->ignore();
-            return;
-        }
+    if (!MayDiscardOutput(QStringLiteral("Close Velmora"), QStringLiteral("Close Without Saving"))) {
+        event->ignore();
+        return;
     }
+    KeepSettings();
     QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::MayDiscardOutput(const QString& doing, const QString& confirm) {
+    if (!OutputUnsaved_) {
+        return true;
+    }
+    return Prompts_->Choose(this,
+                            QStringLiteral("The warped program was never saved. ") + doing +
+                                QStringLiteral(" without saving it?"),
+                            {confirm, QStringLiteral("Cancel")}) == 0;
 }

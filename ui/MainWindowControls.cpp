@@ -15,10 +15,13 @@
 #include <QVBoxLayout>
 
 #include "engine/SettingFields.h"
+#include "ui/AccuracySteps.h"
 #include "ui/BackgroundTask.h"
+#include "ui/ElidedLabel.h"
 #include "ui/FloatSpin.h"
 #include "ui/HeightMapBox.h"
 #include "ui/MainWindow.h"
+#include "ui/PanelScrollArea.h"
 #include "ui/WarpPanel.h"
 #include "ui/textview/ProgramTextView.h"
 
@@ -48,28 +51,39 @@ void MainWindow::BuildControls() {
     pages->addTab(BuildViewerPage(), QStringLiteral(" G Code Viewer"));
     pages->addTab(BuildTestingPage(), QStringLiteral("Testing"));
     BuildHeightMapBox();
-    pages->addTab(HeightMapBox_, QStringLiteral("Height Map"));
+    // The map's settings and statistics are taller than the program pages: on a small screen they
+    // scroll rather than make the window taller than the screen.
+    pages->addTab(new PanelScrollArea(HeightMapBox_, pages), QStringLiteral("Height Map"));
 
     WarpPanel_ = new WarpPanel(Models_, this);
     QGroupBox* codeGenBox = BuildCodeGenBox();
 
     auto* central = new QWidget(this);
-    auto* bottom = new QHBoxLayout();
+    // The panel and the code-generation box scroll as one where the screen is too small for them
+    // (a laptop at 150 %), so the window never needs more room than the screen has; where there
+    // is room the scroll area is invisible.
+    auto* settings = new QWidget();
+    settings->setObjectName(QStringLiteral("SettingsPanels"));
+    auto* bottom = new QHBoxLayout(settings);
+    bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(6);
     bottom->addWidget(WarpPanel_, 1);
     bottom->addWidget(codeGenBox);
+    auto* settingsArea = new PanelScrollArea(settings, central);
+    settingsArea->setObjectName(QStringLiteral("SettingsScrollArea"));
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(8, 5, 8, 6);
     layout->setSpacing(8);
     // The pages and the panel share extra height roughly as their first sizes do.
     layout->addWidget(pages, 3);
-    layout->addLayout(bottom, 2);
+    layout->addWidget(settingsArea, 2);
     setCentralWidget(central);
 
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setSizeGripEnabled(true);
-    StatusLabel_ = MakeLabel(statusBar(), "StatusTextCtl", QString());
-    StatusLabel_->setTextFormat(Qt::PlainText);
+    // A long message is cut at the window's edge with its whole text on hover.
+    StatusLabel_ = new ElidedLabel(statusBar());
+    StatusLabel_->setObjectName(QStringLiteral("StatusTextCtl"));
     statusBar()->addWidget(StatusLabel_, 1);
     ProgressBar_ = new QProgressBar(statusBar());
     ProgressBar_->setObjectName(QStringLiteral("RunProgressCtl"));
@@ -108,7 +122,10 @@ QWidget* MainWindow::BuildViewerPage() {
     SourceLineCount_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     SourceView_ = new ProgramTextView(page);
     SourceView_->setObjectName(QStringLiteral("SourceGCodeCtl"));
-    SourceView_->SetLines({"SourceGCodeCtl"});
+    SourceView_->SetPlaceholderText(QStringLiteral("Load a program with Ctrl+O or drop it here"));
+    // Line 0 is the load comment: each of the file's lines shows its own number, the one every
+    // message and the check give.
+    SourceView_->ShowLineNumbers(0);
 
     // Alt mnemonics: each letter once in the window, none taken by the menus (F, R, H).
     ResyncButton_ = MakeButton(page, "ResyncSegmentsCtl", QStringLiteral("Re-s&ync Segments"), 106);
@@ -123,7 +140,9 @@ QWidget* MainWindow::BuildViewerPage() {
     // The output is shown read-only: it is saved as the run wrote it.
     OutputView_ = new ProgramTextView(page);
     OutputView_->setObjectName(QStringLiteral("WarpedZCtl"));
-    OutputView_->SetLines({"WarpedGCodeCtl"});
+    OutputView_->SetPlaceholderText(QStringLiteral("The warped program shows here after a run (F5)"));
+    // Numbered as the saved file's lines are.
+    OutputView_->ShowLineNumbers(1);
     OutputView_->SetReadOnly(true);
     SaveButton_ = MakeButton(page, "SaveWarpedGCodeCtl", QStringLiteral("&Save Warped G Code ..."), 138);
 
@@ -188,6 +207,8 @@ QGroupBox* MainWindow::BuildCodeGenBox() {
     using velmora::kAccuracyField, velmora::kPassesField, velmora::kSkewField, velmora::kThresholdField;
     AccuracyField_ = MakeFloatField(
         box, {"AccuracyCtl", kAccuracyField.Rules, 1.0f, kAccuracyField.InitialValue, kCodeGenFieldWidth});
+    AccuracyField_->setStepValues(
+        OneTwoFiveSteps(kAccuracyField.Rules.MinValue, kAccuracyField.Rules.MaxValue));
     ThresholdField_ = MakeFloatField(box, {"WarpThresholdCtl", kThresholdField.Rules, 1.0f,
                                            kThresholdField.InitialValue, kCodeGenFieldWidth});
     PassesField_ = MakeFloatField(
@@ -208,11 +229,19 @@ QGroupBox* MainWindow::BuildCodeGenBox() {
     fields->addWidget(SkewField_, 3, 0);
     fields->addWidget(MakeLabel(box, "Label6", QStringLiteral("X-Y Skew")), 3, 1);
 
+    // The units of the lengths above: the program's, which the warp takes the numbers in.
+    UnitsLabel_ = MakeLabel(box, "UnitsCtl", QString());
+    UnitsLabel_->setWordWrap(true);
+
     VerboseCheck_ = new QCheckBox(QStringLiteral("V&erbose"), box);
     VerboseCheck_->setObjectName(QStringLiteral("VerboseCtl"));
     VerboseCheck_->setChecked(true);
     AutosaveCheck_ = new QCheckBox(QStringLiteral("A&utosave"), box);
     AutosaveCheck_->setObjectName(QStringLiteral("AutosaveCtl"));
+    // Where the next run would be autosaved, in sight before the run.
+    AutosaveTargetLabel_ = new ElidedLabel(box);
+    AutosaveTargetLabel_->setObjectName(QStringLiteral("AutosaveTargetCtl"));
+    AutosaveTargetLabel_->SetElideMode(Qt::ElideMiddle);
     RunButton_ = MakeButton(box, "VelmoraCtl", QStringLiteral("&Velmora"), 137);
     AbortButton_ = MakeButton(box, "AbortCtl", QStringLiteral("A&bort"), 137);
 
@@ -220,9 +249,11 @@ QGroupBox* MainWindow::BuildCodeGenBox() {
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
     layout->addLayout(fields);
+    layout->addWidget(UnitsLabel_);
     layout->addStretch(1);
     layout->addWidget(VerboseCheck_);
     layout->addWidget(AutosaveCheck_);
+    layout->addWidget(AutosaveTargetLabel_);
     layout->addWidget(RunButton_);
     layout->addWidget(AbortButton_);
     return box;
@@ -244,6 +275,8 @@ void MainWindow::ConnectSignals() {
     connect(AboutAction_, &QAction::triggered, this, &MainWindow::onAboutTriggered);
     connect(OpenAction_, &QAction::triggered, this, &MainWindow::onLoadClicked);
     connect(SaveAction_, &QAction::triggered, this, &MainWindow::onSaveClicked);
+    connect(OpenProjectAction_, &QAction::triggered, this, &MainWindow::onOpenProjectTriggered);
+    connect(SaveProjectAction_, &QAction::triggered, this, &MainWindow::onSaveProjectTriggered);
     connect(QuitAction_, &QAction::triggered, this, &MainWindow::close);
     connect(RunAction_, &QAction::triggered, this, &MainWindow::onRunTriggered);
     connect(AbortAction_, &QAction::triggered, this, &MainWindow::onAbortTriggered);

@@ -2,6 +2,7 @@
 // the output view, and the file names in the caption. Reading and saving run in the background
 // (BackgroundTask); a load goes on to scan the program (MainWindowSegments.cpp).
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -14,6 +15,7 @@
 
 #include "files/ProgramFile.h"
 #include "ui/BackgroundTask.h"
+#include "ui/ElidedLabel.h"
 #include "ui/Latin1Text.h"
 #include "ui/MainWindow.h"
 #include "ui/textview/ProgramTextView.h"
@@ -44,10 +46,11 @@ void MainWindow::onLoadClicked() {
 }
 
 void MainWindow::LoadFile(const QString& chosen) {
-    if (RunActive_) {
+    if (RunActive_ ||
+        !MayDiscardOutput(QStringLiteral("Load another program"), QStringLiteral("Load Without Saving"))) {
         return;
     }
-    SetStatusText(QStringLiteral("Loading OpenDialog1.Filename"));
+    SetStatusText(QStringLiteral("Loading ") + QFileInfo(chosen).fileName());
     SourceView_->SetLines({});
     SourceLineCount_->setText(QStringLiteral("-"));
     ShowOutput(nullptr, false);
@@ -58,7 +61,9 @@ void MainWindow::LoadFile(const QString& chosen) {
 
     const std::string fileName = FileNameBytes(chosen);
     SourceFileName_ = chosen;
-    AutosavePath_ = FileNameText(velmora::AutosavePathFor(fileName));
+    SavePath_ = FileNameText(velmora::AutosavePathFor(fileName));
+    Autosave_.SetSourceName(chosen);
+    ShowAutosaveTarget();
 
     auto loaded = std::make_shared<std::vector<std::string>>();
     SetRunActive(true);
@@ -88,9 +93,11 @@ void MainWindow::LoadFile(const QString& chosen) {
                     if (!Closing_) {
                         ReportError(*failure);
                     }
+                    ProjectTicks_.reset();
                     return;
                 }
                 SetStatusText(ScanStatusText());
+                TickProjectSegments();
             });
         });
 }
@@ -108,7 +115,10 @@ void MainWindow::onSaveClicked() {
                          {QStringLiteral("Save"), QStringLiteral("Cancel")}) != 0) {
         return;
     }
-    const QString chosen = Prompts_->GetSaveFileName(this, AutosavePath_, QFileInfo(AutosavePath_).suffix());
+    const bool cutShort = OutputCutShort_;
+    const QString chosen = cutShort
+                               ? ChooseCutShortSaveName()
+                               : Prompts_->GetSaveFileName(this, SavePath_, QFileInfo(SavePath_).suffix());
     if (chosen.isEmpty()) {
         return;
     }
@@ -118,21 +128,60 @@ void MainWindow::onSaveClicked() {
             velmora::WritePackedProgramFile(fileName, *output,
                                             [&progress](double fraction) { progress.Report(fraction, {}); });
         },
-        [this, chosen](const std::optional<std::string>& failure) {
+        [this, chosen, cutShort](const std::optional<std::string>& failure) {
             SetRunActive(false);
             if (failure) {
                 ReportError(*failure);
                 return;
             }
-            AutosavePath_ = chosen;
+            // A cut-short program is no name to offer the next whole one under.
+            if (!cutShort) {
+                SavePath_ = chosen;
+            }
             OutputUnsaved_ = false;
+            // Autosave writes into the folder the user chose, never over what the user saved.
+            Recent_.NoteFolderOf(QStringLiteral("save"), chosen);
+            Autosave_.SetFolder(Recent_.LastFolder(QStringLiteral("save")));
+            Autosave_.NoteSavedByHand(chosen);
             ShowFileNames();
+            ShowAutosaveTarget();
         });
+}
+
+QString MainWindow::ChooseCutShortSaveName() {
+    const QString warning = QStringLiteral(
+        "This warped program is cut short: its run was aborted, and it must not be run as it is.");
+    if (Prompts_->Choose(this, warning + QStringLiteral(" Save it under a name of its own?"),
+                         {QStringLiteral("Save Cut-Short Program ..."), QStringLiteral("Cancel")}) != 0) {
+        return {};
+    }
+    const QFileInfo whole(SavePath_);
+    const QString suffix = whole.suffix();
+    const QString proposed = whole.dir().filePath(whole.completeBaseName() + QStringLiteral(" (cut short)") +
+                                                  (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
+    const QString chosen = Prompts_->GetSaveFileName(this, proposed, suffix, false);
+    if (chosen.isEmpty() || !QFileInfo::exists(chosen)) {
+        return chosen;
+    }
+    // The dialog's own question would not say what the new file is; this one does, and keeps the
+    // file that is there unless the user says otherwise.
+    const int answer = Prompts_->Choose(
+        this,
+        chosen +
+            QStringLiteral(" already exists. Replace it with this cut-short program, which must not be run "
+                           "as it is?"),
+        {QStringLiteral("Replace With Cut-Short Program"), QStringLiteral("Cancel")}, 1);
+    return answer == 0 ? chosen : QString();
 }
 
 void MainWindow::ShowFileNames() {
     setWindowTitle(QStringLiteral("Loaded from ") + SourceFileName_ + QStringLiteral(", Save will be to ") +
-                   AutosavePath_);
+                   SavePath_);
+}
+
+void MainWindow::ShowAutosaveTarget() {
+    const QString target = Autosave_.Path();
+    AutosaveTargetLabel_->SetFullText(target.isEmpty() ? QStringLiteral("none until a first Save") : target);
 }
 
 void MainWindow::ShowSourceLineCount() {

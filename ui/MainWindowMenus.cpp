@@ -26,6 +26,11 @@ void MainWindow::BuildMenus() {
     RecentMenu_->setObjectName(QStringLiteral("RecentMenuCtl"));
     SaveAction_ = addCommand(file, "SaveCtl", QStringLiteral("&Save Warped G Code ..."), QKeySequence::Save);
     file->addSeparator();
+    OpenProjectAction_ =
+        addCommand(file, "OpenProjectCtl", QStringLiteral("Open Pro&ject ..."), QKeySequence());
+    SaveProjectAction_ =
+        addCommand(file, "SaveProjectCtl", QStringLiteral("Save Projec&t ..."), QKeySequence());
+    file->addSeparator();
     QuitAction_ = addCommand(file, "QuitCtl", QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));

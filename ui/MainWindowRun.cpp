@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/ClearanceReport.h"
+#include "engine/OutputEstimate.h"
 #include "engine/WarpEngine.h"
 #include "files/AtomicFileWriter.h"
 #include "files/PackedLines.h"
@@ -19,6 +20,7 @@
 #include "ui/FloatSpin.h"
 #include "ui/Latin1Text.h"
 #include "ui/MainWindow.h"
+#include "ui/UnitsText.h"
 #include "ui/WarpPanel.h"
 #include "ui/textview/ProgramTextView.h"
 #include "util/NumberFormat.h"
@@ -36,6 +38,7 @@ struct RunOutcome {
     std::shared_ptr<velmora::PackedLines> Output;
     bool Autosaved = false;
     std::optional<std::string> AutosaveFailure;
+    bool AutosaveHadNoFolder = false;
 };
 
 }  // namespace
@@ -64,7 +67,31 @@ void MainWindow::onRunTriggered() {
             return;
         }
     }
+    if (!ConfirmRunSize(selected)) {
+        return;
+    }
     StartRun(std::move(selected));
+}
+
+velmora::RunSettings MainWindow::FieldRunSettings() {
+    return velmora::RunSettings::FromFields(AccuracyField_->Value(), ThresholdField_->Value(),
+                                            PassesField_->Value(), SkewField_->Value(),
+                                            VerboseCheck_->isChecked());
+}
+
+bool MainWindow::ConfirmRunSize(const std::vector<bool>& selected) {
+    const std::size_t sourceLines = SourceView_->LineCount();
+    const double estimate = velmora::EstimateOutputLines(Check_, selected, sourceLines, FieldRunSettings());
+    if (!velmora::OutputLooksLarge(estimate, sourceLines)) {
+        return true;
+    }
+    const QString text =
+        QStringLiteral(
+            "This run would write about %1 lines from a program of %2 lines, at an XY Accuracy of %3. "
+            "A coarser accuracy writes fewer lines. Run it all the same?")
+            .arg(CountText(static_cast<std::size_t>(estimate)), CountText(sourceLines),
+                 Latin1Text(velmora::FormatFixed(AccuracyField_->Value(), 3)));
+    return Prompts_->Choose(this, text, {QStringLiteral("Run"), QStringLiteral("Cancel")}) == 0;
 }
 
 void MainWindow::StartRun(std::vector<bool> selected) {
@@ -73,17 +100,15 @@ void MainWindow::StartRun(std::vector<bool> selected) {
         return;
     }
     const bool warpAgainWithMap = WarpAgainWithMap();
-    const velmora::RunSettings settings = velmora::RunSettings::FromFields(
-        AccuracyField_->Value(), ThresholdField_->Value(), PassesField_->Value(), SkewField_->Value(),
-        VerboseCheck_->isChecked());
+    const velmora::RunSettings settings = FieldRunSettings();
     ShowOutput(nullptr, false);
     OutputLineCount_->setText(QStringLiteral("-"));
 
     const std::string tempPath = QFile::encodeName(TempOutputPath_).toStdString();
-    const std::optional<std::string> autosavePath =
-        AutosaveCheck_->isChecked()
-            ? std::optional<std::string>(QFile::encodeName(AutosavePath_).toStdString())
-            : std::nullopt;
+    std::optional<AutosaveTarget::Claim> autosave;
+    if (AutosaveCheck_->isChecked()) {
+        autosave = Autosave_.Take();
+    }
     auto outcome = std::make_shared<RunOutcome>();
     // The source view is read-only while the run goes on, so its lines stay as they are.
     const std::vector<std::string>& lines = SourceView_->Lines();
@@ -91,7 +116,7 @@ void MainWindow::StartRun(std::vector<bool> selected) {
     SetRunActive(true);
     Task_->Start(
         [&lines, &models = Models_, settings, segments = Segments_, selected = std::move(selected), tempPath,
-         autosavePath, outcome, warpAgainWithMap](TaskProgress& progress) {
+         autosave, outcome, warpAgainWithMap](TaskProgress& progress) {
             std::string text;
             velmora::AtomicFileWriter writer(tempPath);
             // Kept off the worker's stack: the engine's step buffers alone take 128 kB.
@@ -120,16 +145,31 @@ void MainWindow::StartRun(std::vector<bool> selected) {
             }
             writer.Commit();
             outcome->Output = std::move(output);
-            if (autosavePath && !outcome->Result.Aborted) {
-                try {
-                    velmora::WritePackedProgramFile(*autosavePath, *outcome->Output);
-                    outcome->Autosaved = true;
-                } catch (const velmora::FileError& error) {
-                    outcome->AutosaveFailure = error.what();
-                }
+            if (!autosave || outcome->Result.Aborted) {
+                return;
+            }
+            if (autosave->Path.isEmpty()) {
+                outcome->AutosaveHadNoFolder = true;
+                return;
+            }
+            // Looked at again as late as possible: a file made or changed there during the run is
+            // not Autosave's to replace.
+            if (!AutosaveTarget::StillFree(*autosave)) {
+                outcome->AutosaveFailure =
+                    QFile::encodeName(autosave->Path).toStdString() +
+                    ": Autosave left this file alone, since it did not write it itself; "
+                    "the output was not autosaved.";
+                return;
+            }
+            try {
+                velmora::WritePackedProgramFile(QFile::encodeName(autosave->Path).toStdString(),
+                                                *outcome->Output);
+                outcome->Autosaved = true;
+            } catch (const velmora::FileError& error) {
+                outcome->AutosaveFailure = error.what();
             }
         },
-        [this, outcome](const std::optional<std::string>& failure) {
+        [this, outcome, autosave](const std::optional<std::string>& failure) {
             RunGoingOn_ = false;
             SetRunActive(false);
             if (failure) {
@@ -148,7 +188,12 @@ void MainWindow::StartRun(std::vector<bool> selected) {
                 }
                 return;
             }
+            if (outcome->Autosaved) {
+                Autosave_.NoteWritten(autosave->Path);
+            }
+            ShowAutosaveTarget();
             ShowOutput(outcome->Output, !outcome->Autosaved);
+            OutputCutShort_ = result.Aborted;
             OutputLineCount_->setText(CountText(OutputView_->LineCount()) + QStringLiteral(" lines created") +
                                       (result.Aborted ? QStringLiteral(" (aborted)") : QString()));
             const bool belowSurface = result.Clearance.LinesBelow > 0;
@@ -168,12 +213,20 @@ void MainWindow::StartRun(std::vector<bool> selected) {
                 return;
             }
             QString message = QStringLiteral("Warped paths have a minimum Z of : ") +
-                              Latin1Text(velmora::FormatFixed(result.MinWarpedZ, 3));
+                              Latin1Text(velmora::FormatFixed(result.MinWarpedZ, 3)) + QLatin1Char(' ') +
+                              UnitsInWords(result.Check.Units);
             if (belowSurface) {
                 message += QStringLiteral("\r\n") + ClearanceWarning_;
             }
             if (result.Map.Applied) {
                 message += QStringLiteral("\r\n") + Latin1Text(velmora::MapReportText(result.Map));
+            }
+            if (outcome->AutosaveHadNoFolder) {
+                message += QStringLiteral(
+                    "\r\nNothing was autosaved: Autosave writes into the folder you last saved into by hand, "
+                    "and there is none yet.");
+            } else if (outcome->Autosaved) {
+                message += QStringLiteral("\r\nAutosaved to ") + autosave->Path;
             }
             if (result.Aborted) {
                 message += QStringLiteral("\r\nCode generation was aborted: the output is cut short");

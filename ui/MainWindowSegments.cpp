@@ -1,12 +1,15 @@
 // MainWindow's segment list: scanning and checking the source view's lines in the background,
 // listing the segments with their ticks, and showing one segment's lines in the source view.
 
+#include <QLabel>
 #include <QListWidget>
 #include <optional>
 
 #include "ui/BackgroundTask.h"
 #include "ui/Latin1Text.h"
 #include "ui/MainWindow.h"
+#include "ui/UnitsText.h"
+#include "ui/WarpPanel.h"
 #include "ui/textview/ProgramTextView.h"
 
 void MainWindow::onResyncClicked() {
@@ -51,6 +54,7 @@ void MainWindow::StartScan(std::function<void()> then) {
             Check_ = std::move(scan->Check);
             SourceEdited_ = false;
             ShowSegments();
+            ShowUnits();
             if (failure) {
                 if (!Closing_) {
                     ReportError(*failure);
@@ -59,6 +63,11 @@ void MainWindow::StartScan(std::function<void()> then) {
             }
             then();
         });
+}
+
+void MainWindow::ShowUnits() {
+    UnitsLabel_->setText(QStringLiteral("Lengths in ") + UnitsInWords(Check_.Units));
+    WarpPanel_->SetUnits(UnitsShort(Check_.Units));
 }
 
 void MainWindow::ShowSegments() {

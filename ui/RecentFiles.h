@@ -1,7 +1,7 @@
 #pragma once
 // The programs opened lately and the folder each file dialog was last in, kept in the user's
 // settings (QSettings, under the application's organisation and name) from one session to the
-// next. Nothing else of the window is remembered: it always starts as it was first built.
+// next. The window's run settings are kept beside them (MainWindowProject.cpp).
 //
 // The list holds up to eight full file names, the latest first, each once.
 

@@ -15,9 +15,11 @@ class DialogPrompts : public UserPrompts {
         return QFileDialog::getOpenFileName(parent, QString(), startFolder);
     }
 
-    QString GetSaveFileName(QWidget* parent, const QString& proposed, const QString& defaultSuffix) override {
+    QString GetSaveFileName(QWidget* parent, const QString& proposed, const QString& defaultSuffix,
+                            bool askBeforeReplacing) override {
         QFileDialog dialog(parent);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !askBeforeReplacing);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(defaultSuffix);
         dialog.selectFile(proposed);
@@ -27,7 +29,7 @@ class DialogPrompts : public UserPrompts {
         return dialog.selectedFiles().constFirst();
     }
 
-    int Choose(QWidget* parent, const QString& text, const QStringList& choices) override {
+    int Choose(QWidget* parent, const QString& text, const QStringList& choices, int defaultChoice) override {
         QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text,
                         QMessageBox::NoButton, parent);
         box.setTextFormat(Qt::PlainText);
@@ -36,7 +38,9 @@ class DialogPrompts : public UserPrompts {
             buttons.push_back(box.addButton(choice, QMessageBox::ActionRole));
         }
         if (!buttons.empty()) {
-            box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+            const auto index =
+                static_cast<std::size_t>(std::clamp(defaultChoice, 0, static_cast<int>(buttons.size()) - 1));
+            box.setDefaultButton(qobject_cast<QPushButton*>(buttons[index]));
             box.setEscapeButton(buttons.back());
         }
         box.exec();

@@ -274,6 +274,25 @@ void WarpPanel::ListModels(int current) {
     onModelPicked();
 }
 
+void WarpPanel::ShowModel(int slot) {
+    if (slot < 0 || slot >= velmora::kModelCount) {
+        return;
+    }
+    {
+        const QSignalBlocker blocker(ModelList_);
+        ModelList_->setCurrentRow(slot);
+    }
+    Models_.SelectModel(static_cast<std::uint8_t>(slot));
+    ShowParameters();
+    UpdateProfile();
+}
+
+void WarpPanel::SetUnits(const QString& units) {
+    Units_ = units;
+    setTitle(QStringLiteral(" Warp Definitions (lengths in ") + units + QStringLiteral(") "));
+    UpdateProfile();
+}
+
 QWidget* WarpPanel::FirstInTabOrder() const {
     return ModelList_;
 }
@@ -317,6 +336,7 @@ void WarpPanel::UpdateProfile() {
     StoreParameters();
     emit ModelChanged();
     const bool scrollSetsX = DirectionButtons_->checkedId() == 0;
+    DepthAxis_->setTitleText(QStringLiteral("Depth (") + Units_ + QLatin1Char(')'));
 
     const float z1 = DepthFromField_->Value();
     const float z2 = DepthToField_->Value();
@@ -337,11 +357,11 @@ void WarpPanel::UpdateProfile() {
     if (scrollSetsX) {
         ProfileScroll_->setToolTip(QStringLiteral("X=") + position);
         Chart_->setTitle(QStringLiteral("Model Z( Y ) for X = ") + position);
-        PositionAxis_->setTitleText(QStringLiteral("Y"));
+        PositionAxis_->setTitleText(QStringLiteral("Y (") + Units_ + QLatin1Char(')'));
     } else {
         ProfileScroll_->setToolTip(QStringLiteral("Y=") + position);
         Chart_->setTitle(QStringLiteral("Model Z( X ) for Y = ") + position);
-        PositionAxis_->setTitleText(QStringLiteral("X"));
+        PositionAxis_->setTitleText(QStringLiteral("X (") + Units_ + QLatin1Char(')'));
     }
 
     QList<QPointF> points;

@@ -46,6 +46,12 @@ class WarpPanel : public QGroupBox {
     void StoreParameters();
     // Draws the profile again, as after an edit: the registry's surface changed (a height map).
     void RedrawProfile() { UpdateProfile(); }
+    // Makes model `slot` the current one and shows its values as the registry holds them (set there
+    // beforehand, e.g. from a project), without storing the fields into it first.
+    void ShowModel(int slot);
+    // The program's length units, short ("mm", "in", "machine units"): in the panel's title, for its
+    // length parameters, and on the chart's axes.
+    void SetUnits(const QString& units);
     // The control Tab reaches first in the panel.
     QWidget* FirstInTabOrder() const;
 
@@ -77,6 +83,7 @@ class WarpPanel : public QGroupBox {
     void UpdateProfile();
 
     velmora::ModelRegistry& Models_;
+    QString Units_ = QStringLiteral("machine units");
     QListWidget* ModelList_ = nullptr;
     std::array<FloatSpin*, kParamFieldCount> ParamFields_{};
     std::array<QLabel*, kParamFieldCount> ParamLabels_{};

@@ -159,7 +159,10 @@ TEST_F(CliTest, MistakesAreOneLineWithStatusTwoAndLeaveTheOutputAlone) {
         {{"warp", Program, "--model", "Hyperbolic Paraboloid"}, "Hyperbolic Paraboloid"},
         {{"warp", Program, "--model", "10"}, "\"10\""},
         {{"warp", Program, "--model", "9"}, "--model \"Height Map\" needs --height-map"},
-        {{"warp", Program, "--param", "Radius=2"}, "Radius"},
+        // A wrong name lists the model's names, as they must be typed.
+        {{"warp", Program, "--param", "Radius=2"},
+         "has no parameter \"Radius\"; its parameters are \"X centre\", \"Y centre\", \"X Radius\", "
+         "\"Y Radius\", \"dZ\", \"N\"."},
         {{"warp", Program, "--param", "X Radius"}, "X Radius"},
         {{"warp", Program, "--model", "Plane 1", "--param", "X Radius=2"}, "Plane 1"},
         {{"warp", Program, "--accuracy", "fine"}, "--accuracy"},
@@ -209,6 +212,50 @@ TEST_F(CliTest, MistakesAreOneLineWithStatusTwoAndLeaveTheOutputAlone) {
 }
 
 // An empty output name is a mistake, not a wish for standard output.
+// A project gives the program and the settings as the options would; an option given as well wins.
+TEST_F(CliTest, WarpReadsAProject) {
+    const std::string project = Folder.File("part.json");
+    WriteFileAtomically(project, R"({"source": "part.ngc", "model": "Scale & Shift",
+        "parameters": {"Z Shift": -0.5}, "accuracy": 0.5, "passes": 2, "segments": [2], "verbose": false})");
+    const auto fromProject = Cli({"warp", "--project", project});
+    EXPECT_EQ(fromProject.ExitStatus, 0) << fromProject.Err;
+    const auto fromOptions = Cli({"warp", Program, "--model", "Scale & Shift", "--param", "Z Shift=-0.5",
+                                  "--accuracy", "0.5", "--passes", "2", "--segments", "2", "--no-verbose"});
+    EXPECT_EQ(fromProject.Out, fromOptions.Out);
+    EXPECT_THAT(fromProject.Out, HasSubstr("( Passes = 2.00 )")) << fromProject.Out;
+
+    const auto overridden = Cli({"warp", "--project", project, "--accuracy", "0.1", "--segments", "none"});
+    EXPECT_EQ(overridden.Out,
+              Cli({"warp", Program, "--model", "Scale & Shift", "--param", "Z Shift=-0.5", "--accuracy",
+                   "0.1", "--passes", "2", "--segments", "none", "--no-verbose"})
+                  .Out);
+}
+
+TEST_F(CliTest, ABadProjectIsOneLineAndWritesNothing) {
+    const std::string output = Folder.File("keep.ngc");
+    WriteFileAtomically(output, "precious\r\n");
+    const struct {
+        const char* Text;
+        const char* Says;
+    } cases[] = {
+        {R"({"source": "part.ngc", "acuracy": 0.5})", "unknown key \"acuracy\""},
+        {R"({"source": "part.ngc", "passes": "two"})", "\"passes\" must be a number"},
+        {R"({"model": "Plane 1"})", "names no program"},
+        {R"({"source": "missing.ngc"})", "missing.ngc"},
+    };
+    const std::string project = Folder.File("bad.json");
+    for (const auto& c : cases) {
+        WriteFileAtomically(project, c.Text);
+        const auto result = Cli({"warp", "--project", project, "-o", output});
+        EXPECT_EQ(result.ExitStatus, 2) << c.Text;
+        EXPECT_THAT(result.Err, StartsWith("velmora-cli: "));
+        EXPECT_THAT(result.Err, HasSubstr(c.Says));
+        EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+        EXPECT_EQ(ReadFileBytes(output), "precious\r\n");
+    }
+    EXPECT_THAT(Cli({"warp"}).Err, HasSubstr("give the program to warp, or --project FILE"));
+}
+
 TEST_F(CliTest, AnEmptyOutputNameIsRefused) {
     const auto result = Cli({"warp", Program, "-o", ""});
     EXPECT_EQ(result.ExitStatus, 2);
@@ -347,7 +394,7 @@ TEST_F(CliTest, CheckReportsWhatTheProgramHolds) {
     const Case cases[] = {
         {"(Cut)\nG21 G90\nG0 X0 Y0 Z5\nG1 Z-1\nG2 X10 Y0 R5\nG3 X0 Y0 I-5 J0\nG53 G0 Z0\n",
          0,
-         {"Lines: 8", "Segments: 2",
+         {"Lines: 7", "Segments: 2",
           "Moves: 4 (straight 2, arcs with I/J 1, arcs with R 1, arcs in G18/G19 0, cycle holes 0)",
           "Units: millimetres (G21); accuracy, threshold and model parameters are taken in these units",
           "  machine-coordinate moves (G53): 1, passed through unchanged; the axes they move are unknown "
@@ -355,9 +402,15 @@ TEST_F(CliTest, CheckReportsWhatTheProgramHolds) {
           "Result: the program can be warped"}},
         {"(Cut)\nG20\nG0 X0 Y0 Z1\nG1 X1 Z-1\nG21\n",
          3,
-         {"Refused: line 5 (G21): the units change after the first move; warp the inch and millimetre parts "
+         {"Lines: 5 (read up to line 5, which is refused)",
+          "Refused: line 5 (G21): the units change after the first move; warp the inch and millimetre parts "
           "as programs of their own."}},
-        {"(Cut)\nG0 X0 Y0 Z1\nO100 sub\n", 3, {}},
+        // The file's own count, not the lines read before the refusal.
+        {"(Cut)\nG0 X0 Y0 Z1\nO100 sub\nG1 Z-1\nG1 X5\nG1 Y5\n",
+         3,
+         {"Lines: 6 (read up to line 3, which is refused)"}},
+        // CR LF ends and no break after the last line: still the file's own lines.
+        {"(Cut)\r\nG0 X0 Y0 Z1\r\nG1 Z-1", 0, {"Lines: 3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);

@@ -1,12 +1,15 @@
 // The window tests' main: a QApplication named as the program names it, and cache, settings and
 // runtime folders of this test process's own, so that parallel test processes never share a file
-// and the user's own settings are never read or written.
+// and the user's own settings are never read or written. Every test starts with empty settings,
+// as a first start of the program does: what one test's window remembered (a folder saved into, a
+// model) never steers the next test's.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
@@ -21,6 +24,11 @@ void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
     }
     previousHandler(type, context, message);
 }
+
+// Empties the settings before each test.
+class FreshSettings : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { QSettings().clear(); }
+};
 
 }  // namespace
 
@@ -45,5 +53,6 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings);
     return RUN_ALL_TESTS();
 }

@@ -19,8 +19,9 @@ QString ScriptedPrompts::GetOpenFileName(QWidget*, const QString& startFolder) {
     return answer;
 }
 
-QString ScriptedPrompts::GetSaveFileName(QWidget*, const QString& proposed, const QString& defaultSuffix) {
-    Script_->SaveRequests.push_back({proposed, defaultSuffix});
+QString ScriptedPrompts::GetSaveFileName(QWidget*, const QString& proposed, const QString& defaultSuffix,
+                                         bool askBeforeReplacing) {
+    Script_->SaveRequests.push_back({proposed, defaultSuffix, askBeforeReplacing});
     if (Script_->SaveAnswers.empty()) {
         return {};
     }
@@ -29,8 +30,8 @@ QString ScriptedPrompts::GetSaveFileName(QWidget*, const QString& proposed, cons
     return answer;
 }
 
-int ScriptedPrompts::Choose(QWidget*, const QString& text, const QStringList& choices) {
-    Script_->Questions.push_back({text, choices});
+int ScriptedPrompts::Choose(QWidget*, const QString& text, const QStringList& choices, int defaultChoice) {
+    Script_->Questions.push_back({text, choices, defaultChoice});
     if (Script_->ChoiceAnswers.empty()) {
         return static_cast<int>(choices.size()) - 1;
     }

@@ -27,6 +27,7 @@ struct PromptScript {
     struct SaveRequest {
         QString Proposed;
         QString DefaultSuffix;
+        bool AskBeforeReplacing = true;
     };
     std::vector<SaveRequest> SaveRequests;
     std::vector<QString> Messages;
@@ -35,6 +36,7 @@ struct PromptScript {
     struct Question {
         QString Text;
         QStringList Choices;
+        int DefaultChoice = 0;
     };
     std::vector<Question> Questions;
 };
@@ -43,8 +45,9 @@ class ScriptedPrompts : public UserPrompts {
   public:
     explicit ScriptedPrompts(std::shared_ptr<PromptScript> script) : Script_(std::move(script)) {}
     QString GetOpenFileName(QWidget* parent, const QString& startFolder) override;
-    QString GetSaveFileName(QWidget* parent, const QString& proposed, const QString& defaultSuffix) override;
-    int Choose(QWidget* parent, const QString& text, const QStringList& choices) override;
+    QString GetSaveFileName(QWidget* parent, const QString& proposed, const QString& defaultSuffix,
+                            bool askBeforeReplacing) override;
+    int Choose(QWidget* parent, const QString& text, const QStringList& choices, int defaultChoice) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
     void ShowError(QWidget* parent, const QString& text) override;
 

@@ -15,6 +15,7 @@
 #include <climits>
 #include <functional>
 
+#include "ui/AccuracySteps.h"
 #include "ui/FloatSpin.h"
 
 namespace {
@@ -49,6 +50,11 @@ class SpinFixture {
         Window.resize(160, 40);
         Window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window));
+        // The field has the focus, as after a click into it: the wheel is the field's.
+        Window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Window));
+        Field->setFocus();
+        EXPECT_TRUE(Field->hasFocus());
     }
 
     void Leave() const {
@@ -383,7 +389,8 @@ TEST(FloatSpin, ChangeEventFiresOnlyWhenTheTextChanges) {
     EXPECT_EQ(fixture.Field->text(), QStringLiteral("4.000"));
 }
 
-// A wheel the field takes stops there; one it does not want goes on to what holds the field.
+// A wheel the field takes stops there; one it does not want goes on to what holds the field: a
+// field without the focus lets the panel it sits in scroll past it.
 TEST(FloatSpin, TakesTheWheelOnlyWhenItHandlesIt) {
     const struct {
         const char* Name;
@@ -400,6 +407,11 @@ TEST(FloatSpin, TakesTheWheelOnlyWhenItHandlesIt) {
          true,
          "1.000"},
         {"a sideways wheel", [](CountingSpin&) {}, {120, 0}, false, "1.000"},
+        {"a notch over a field without the focus",
+         [](CountingSpin& field) { field.clearFocus(); },
+         {0, 120},
+         false,
+         "1.000"},
         {"a notch over a disabled field",
          [](CountingSpin& field) { field.setEnabled(false); },
          {0, 120},
@@ -413,6 +425,59 @@ TEST(FloatSpin, TakesTheWheelOnlyWhenItHandlesIt) {
         EXPECT_EQ(fixture.Wheel(c.Delta.y(), c.Delta.x()), c.Taken) << c.Name;
         EXPECT_EQ(fixture.Field->text().toStdString(), c.ExpectedText) << c.Name;
     }
+}
+
+// A field with step values moves to the next of them, by every way of stepping, and stays within
+// them at either end.
+TEST(FloatSpin, StepValuesAreStepsOfOneTwoFive) {
+    const struct {
+        const char* Name;
+        const char* Start;
+        std::function<void(SpinFixture&)> Act;
+        const char* Expected;
+    } cases[] = {
+        {"up from 0.010", "0.010", [](SpinFixture& f) { f.Press(Qt::Key_Up); }, "0.020"},
+        {"down from 0.010", "0.010", [](SpinFixture& f) { f.Press(Qt::Key_Down); }, "0.005"},
+        {"a wheel notch down from 0.010", "0.010", [](SpinFixture& f) { f.Wheel(-120); }, "0.005"},
+        {"a wheel notch up from 0.001", "0.001", [](SpinFixture& f) { f.Wheel(120); }, "0.002"},
+        {"the down button from 1", "1.000", [](SpinFixture& f) { f.ClickDown(); }, "0.500"},
+        {"down stays at the smallest", "0.001", [](SpinFixture& f) { f.Press(Qt::Key_Down); }, "0.001"},
+        {"up stays at the largest", "1.000", [](SpinFixture& f) { f.ClickUp(); }, "1.000"},
+        {"up from between two values", "0.003", [](SpinFixture& f) { f.Press(Qt::Key_Up); }, "0.005"},
+        {"down from between two values", "0.003", [](SpinFixture& f) { f.Press(Qt::Key_Down); }, "0.002"},
+        {"down from above the range, clamped first", "7", [](SpinFixture& f) { f.Press(Qt::Key_Down); },
+         "0.500"},
+    };
+    for (const auto& c : cases) {
+        SpinFixture fixture(kAccuracy);
+        fixture.Field->setStepValues(OneTwoFiveSteps(0.001f, 1.0f));
+        fixture.Field->setText(QLatin1String(c.Start));
+        c.Act(fixture);
+        EXPECT_EQ(fixture.Field->text().toStdString(), c.Expected) << c.Name;
+    }
+
+    // All the way up and back down, one value at a time.
+    SpinFixture fixture(kAccuracy);
+    fixture.Field->setStepValues(OneTwoFiveSteps(0.001f, 1.0f));
+    fixture.Field->setText(QStringLiteral("0.001"));
+    QStringList up{fixture.Field->text()};
+    for (int k = 0; k < 10; ++k) {
+        fixture.Press(Qt::Key_Up);
+        up << fixture.Field->text();
+    }
+    EXPECT_EQ(up.join(QLatin1Char(' ')),
+              QStringLiteral("0.001 0.002 0.005 0.010 0.020 0.050 0.100 0.200 0.500 1.000 1.000"));
+    for (int k = 0; k < 9; ++k) {
+        fixture.Wheel(-120);
+    }
+    EXPECT_EQ(fixture.Field->text(), QStringLiteral("0.001"));
+}
+
+TEST(FloatSpin, OneTwoFiveStepsSpanTheRangeGiven) {
+    EXPECT_EQ(OneTwoFiveSteps(0.001f, 1.0f),
+              (std::vector<float>{0.001f, 0.002f, 0.005f, 0.01f, 0.02f, 0.05f, 0.1f, 0.2f, 0.5f, 1.0f}));
+    EXPECT_EQ(OneTwoFiveSteps(0.3f, 30.0f), (std::vector<float>{0.5f, 1.0f, 2.0f, 5.0f, 10.0f, 20.0f}));
+    EXPECT_TRUE(OneTwoFiveSteps(0.0f, 1.0f).empty());
 }
 
 TEST(FloatSpin, EnteringSelectsAllExceptByMouse) {

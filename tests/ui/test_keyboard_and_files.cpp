@@ -117,7 +117,7 @@ TEST_F(KeyboardAndFilesTest, TabFollowsTheLayoutAndLeavesTheProgramViews) {
     EXPECT_EQ(std::vector<std::string>(visited.begin(), visited.begin() + static_cast<long>(expected.size())),
               expected);
     EXPECT_EQ(visited[expected.size()], "ZModelCtl");
-    EXPECT_EQ(Window->Source()->Lines(), std::vector<std::string>{"SourceGCodeCtl"});
+    EXPECT_EQ(Window->Source()->Lines(), std::vector<std::string>{});
 
     // From the last field of the code-generation box Tab goes on to its check boxes and buttons.
     Window->Find<QWidget>("SkewCtl")->setFocus(Qt::TabFocusReason);
@@ -203,8 +203,11 @@ TEST_F(KeyboardAndFilesTest, ClosingAsksDuringARunAndBeforeLosingAnUnsavedOutput
     Window->Click("SelectAllSegmentsCtl");
     Window->TypeIntoField("PassesCtl", QStringLiteral("100"));
 
+    Window->Script->ChoiceAnswers.push_back(0);  // run it, large as it is
     QTest::mouseClick(Window->Find<QPushButton>("VelmoraCtl"), Qt::LeftButton);
     ASSERT_TRUE(Window->Main->RunActive());
+    ASSERT_EQ(Window->Script->Questions.size(), 1u);
+    Window->Script->Questions.clear();
     Window->Script->ChoiceAnswers.push_back(1);  // keep running
     EXPECT_FALSE(Window->Main->close());
     EXPECT_TRUE(Window->Main->RunActive());
@@ -224,11 +227,12 @@ TEST_F(KeyboardAndFilesTest, ClosingAsksDuringARunAndBeforeLosingAnUnsavedOutput
     EXPECT_TRUE(Window->Script->Messages.empty());
     EXPECT_TRUE(Window->Find<QLabel>("WarpedLineCountCtl")->text().endsWith(QStringLiteral("(aborted)")));
 
-    // Saved, it closes without a question.
+    // Saved (cut short, after its own question), it closes without a question.
+    Window->Script->ChoiceAnswers.push_back(0);
     Window->Script->SaveAnswers.push_back(Folder.filePath(QStringLiteral("kept.ngc")));
     Window->Click("SaveWarpedGCodeCtl");
     EXPECT_TRUE(Window->Main->close());
-    EXPECT_EQ(Window->Script->Questions.size(), 3u);
+    EXPECT_EQ(Window->Script->Questions.size(), 4u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "UiTestSupport.h"
+#include "ui/ElidedLabel.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_F(SourceProgramTest, LoadShowsTheProgramItsSegmentsAndTheNames) {
 
     const QString autosave = Folder.filePath(QStringLiteral("Warped part.ngc"));
     EXPECT_EQ(Window.Main->SourceFileName(), fileName);
-    EXPECT_EQ(Window.Main->AutosavePath(), autosave);
+    EXPECT_EQ(Window.Main->SavePath(), autosave);
     EXPECT_EQ(Window.Main->windowTitle(),
               QStringLiteral("Loaded from ") + fileName + QStringLiteral(", Save will be to ") + autosave);
     // The status line tells how many segments there are, none ticked, and sums up the check.
@@ -227,9 +228,57 @@ TEST_F(SourceProgramTest, AFileThatCannotBeReadLeavesAnEmptyProgramAndReportsIt)
     EXPECT_EQ(Output()->LineCount(), 0u);
     EXPECT_TRUE(ListTexts().empty());
     const QString autosave = Folder.filePath(QStringLiteral("Warped missing.ngc"));
-    EXPECT_EQ(Window.Main->AutosavePath(), autosave);
+    EXPECT_EQ(Window.Main->SavePath(), autosave);
     EXPECT_EQ(Window.Main->windowTitle(),
               QStringLiteral("Loaded from ") + missing + QStringLiteral(", Save will be to ") + autosave);
+}
+
+// The view numbers each of the file's lines as the check and every message do: the load comment
+// is line 0, and the refused line's number is the number beside it.
+TEST_F(SourceProgramTest, TheViewsLineNumbersAreTheMessagesLineNumbers) {
+    Window.Load(Fixture(QStringLiteral("part.ngc"), "G0 X0 Y0 Z1\nG1 Z-1 F100\n#1 = 2\nG1 X1\n"));
+    EXPECT_TRUE(
+        Window.StatusText().contains(QStringLiteral("Velmora cannot warp this program: line 3 (#1 = 2): ")))
+        << Window.StatusText().toStdString();
+    EXPECT_EQ(Source()->Line(3), "#1 = 2");
+    EXPECT_EQ(Source()->LineNumberText(3), QStringLiteral("3"));
+    EXPECT_EQ(Source()->LineNumberText(0), QStringLiteral("0"));
+    Window.Click("CheckProgramCtl");
+    ASSERT_EQ(Window.Script->Messages.size(), 1u);
+    EXPECT_TRUE(
+        Window.Script->Messages[0].contains(QStringLiteral("Lines: 4 (read up to line 3, which is refused)")))
+        << Window.Script->Messages[0].toStdString();
+    // The output view numbers the lines as the saved file holds them, from 1.
+    EXPECT_EQ(Output()->LineNumberText(0), QStringLiteral("1"));
+}
+
+// A message longer than the status line is cut at its edge, never widening the window, and reads
+// whole on hover.
+TEST_F(SourceProgramTest, ALongStatusMessageReadsWholeOnHover) {
+    const std::string longLine = "G1 X1 (" + std::string(300, 'a') + ")";
+    Window.Load(Fixture(QStringLiteral("part.ngc"), "G0 X0 Y0 Z1\n#1 = 2 " + longLine + "\n"));
+    auto* status = Window.Find<ElidedLabel>("StatusTextCtl");
+    const QString message = status->text();
+    EXPECT_TRUE(message.contains(QStringLiteral("Velmora cannot warp this program: line 2 ")));
+    EXPECT_TRUE(message.endsWith(QStringLiteral("expand the program with one first.")))
+        << message.toStdString();
+    EXPECT_TRUE(status->IsElided());
+    EXPECT_EQ(status->toolTip(), message);
+    EXPECT_LE(Window.Main->width(), 1005);
+
+    // A short one fits and needs no tooltip.
+    Window.Load(Fixture(QStringLiteral("short.ngc"), "G0 Z1\n"));
+    EXPECT_FALSE(status->IsElided());
+    EXPECT_EQ(status->toolTip(), QString());
+}
+
+// While a program loads, the status line names it by its own name.
+TEST_F(SourceProgramTest, LoadingNamesTheFileBeingLoaded) {
+    const QString fileName = Fixture(QStringLiteral("part.ngc"), "G0 Z1\n");
+    Window.Main->LoadFile(fileName);
+    EXPECT_EQ(Window.StatusText(), QStringLiteral("Loading part.ngc"));
+    Window.WaitIdle();
+    EXPECT_EQ(Window.Main->SourceFileName(), fileName);
 }
 
 TEST_F(SourceProgramTest, CancellingTheDialogChangesNothing) {
@@ -238,9 +287,9 @@ TEST_F(SourceProgramTest, CancellingTheDialogChangesNothing) {
     Window.Click("LoadSourceCtl");
     EXPECT_EQ(Window.Main->windowTitle(), caption);
     EXPECT_EQ(Window.StatusText(), status);
-    EXPECT_EQ(ViewBytesLines(*Source()), std::vector<std::string>{"SourceGCodeCtl"});
-    EXPECT_EQ(ViewBytesLines(*Output()), std::vector<std::string>{"WarpedGCodeCtl"});
-    EXPECT_EQ(Window.Main->AutosavePath(), Window.Main->TempOutputPath());
+    EXPECT_EQ(Source()->LineCount(), 0u);
+    EXPECT_EQ(Output()->LineCount(), 0u);
+    EXPECT_EQ(Window.Main->SavePath(), Window.Main->TempOutputPath());
 }
 
 // "Program Check ..." shows the whole report of the text as last scanned; a program the warp

@@ -4,12 +4,14 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
 
@@ -37,8 +39,13 @@ TEST(StartUp, ShowsCaptionViewsAndCodeGenerationDefaults) {
     EXPECT_EQ(pages->tabText(2), QStringLiteral("Height Map"));
     EXPECT_EQ(pages->currentWidget(), window.Find<QWidget>("TabSheet1"));
 
-    EXPECT_EQ(ViewBytesLines(*window.Source()), std::vector<std::string>{"SourceGCodeCtl"});
-    EXPECT_EQ(ViewBytesLines(*window.Output()), std::vector<std::string>{"WarpedGCodeCtl"});
+    // Empty views with a hint, never a control's name.
+    EXPECT_EQ(window.Source()->LineCount(), 0u);
+    EXPECT_EQ(window.Source()->PlaceholderText(),
+              QStringLiteral("Load a program with Ctrl+O or drop it here"));
+    EXPECT_EQ(window.Output()->LineCount(), 0u);
+    EXPECT_EQ(window.Output()->PlaceholderText(),
+              QStringLiteral("The warped program shows here after a run (F5)"));
     EXPECT_EQ(window.Find<QListWidget>("toolpathListCtl")->count(), 0);
     EXPECT_EQ(window.Find<QLabel>("SrcLineCountCtl")->text(), QStringLiteral("Source Lines will show here"));
     EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(),
@@ -73,7 +80,7 @@ TEST(StartUp, ShowsCaptionViewsAndCodeGenerationDefaults) {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     EXPECT_EQ(window.Main->TempOutputPath(),
               runtime + QStringLiteral("/velmora-%1-output.ngc").arg(QCoreApplication::applicationPid()));
-    EXPECT_EQ(window.Main->AutosavePath(), window.Main->TempOutputPath());
+    EXPECT_EQ(window.Main->SavePath(), window.Main->TempOutputPath());
     EXPECT_TRUE(QFileInfo(runtime).isDir());
 }
 
@@ -131,8 +138,9 @@ TEST(StartUp, DrawsTheProfileAtTheMiddleOfTheScrollBar) {
     QValueAxis* position = Axis(chart, Qt::AlignBottom);
     ASSERT_NE(depth, nullptr);
     ASSERT_NE(position, nullptr);
-    EXPECT_EQ(depth->titleText(), QStringLiteral("Depth"));
-    EXPECT_EQ(position->titleText(), QStringLiteral("Y"));
+    // No program yet: lengths are in the units of the machine.
+    EXPECT_EQ(depth->titleText(), QStringLiteral("Depth (machine units)"));
+    EXPECT_EQ(position->titleText(), QStringLiteral("Y (machine units)"));
     EXPECT_DOUBLE_EQ(depth->min(), -1.0);
     EXPECT_DOUBLE_EQ(depth->max(), static_cast<double>(0.1f));
     EXPECT_DOUBLE_EQ(position->min(), -10.0);
@@ -170,7 +178,7 @@ TEST(StartUp, SkewParameterPresetsTheSkewField) {
         {{"SKEW=2.5"}, "2.500"},
         {{"-Skew=2.5"}, "2.500"},
         {{"a=skew=1", "skew=2"}, "1.000"},
-        {{"other", "skew=-3"}, "-3.000"},
+        {{"other.ngc", "skew=-3"}, "-3.000"},  // other.ngc is taken as a program to load
         {{"skew=2.5x"}, "0.000"},
         {{"skew="}, "0.000"},
         {{"skew=90"}, "45.000"},
@@ -185,6 +193,74 @@ TEST(StartUp, SkewParameterPresetsTheSkewField) {
             parameters += p + " ";
         }
         EXPECT_EQ(window.Find<QLineEdit>("SkewCtl")->text(), QLatin1String(c.Shown)) << parameters;
+    }
+}
+
+// "velmora part.ngc" starts with the program loaded; "skew=" is read as before, wherever it stands.
+TEST(StartUp, AProgramNamedOnTheCommandLineIsLoaded) {
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("part.ngc"));
+    WriteBytes(program, "G0 Z1\n(Cut)\nG1 Z-1 F100\n");
+    const struct {
+        std::vector<std::string> Parameters;
+        const char* Skew;
+    } cases[] = {
+        {{NameBytes(program)}, "0.000"},
+        {{"skew=2.5", NameBytes(program)}, "2.500"},
+        {{NameBytes(program), "SKEW=-1"}, "-1.000"},
+    };
+    for (const auto& c : cases) {
+        const TestWindow window(c.Parameters);
+        window.WaitIdle();
+        EXPECT_EQ(window.Main->SourceFileName(), program);
+        EXPECT_EQ(window.Source()->LineCount(), 4u);
+        EXPECT_EQ(window.Find<QListWidget>("toolpathListCtl")->count(), 2);
+        EXPECT_EQ(window.Find<QLineEdit>("SkewCtl")->text(), QLatin1String(c.Skew));
+        EXPECT_TRUE(window.Script->Errors.empty());
+    }
+
+    // A name that cannot be read is reported as a load from the dialog would be; the window stays.
+    const TestWindow window({NameBytes(folder.filePath(QStringLiteral("missing.ngc")))});
+    window.WaitIdle();
+    ASSERT_EQ(window.Script->Errors.size(), 1u);
+    EXPECT_TRUE(window.Script->Errors[0].contains(QStringLiteral("missing.ngc")));
+    EXPECT_TRUE(window.Find<QWidget>("LoadSourceCtl")->isEnabled());
+}
+
+// The program's units, as the check finds them, beside the length fields, on the chart's axes and
+// in the result box; a program that sets none is in the units of the machine.
+TEST(StartUp, TheProgramsUnitsAreShownWhereLengthsAre) {
+    QTemporaryDir folder;
+    const struct {
+        const char* Program;
+        const char* Short;
+        const char* InWords;
+    } cases[] = {
+        {"G20\n(Cut)\nG0 X0 Y0 Z0.1\nG1 Z-0.1 F10\nG1 X1\n", "in", "inches"},
+        {"G21\n(Cut)\nG0 X0 Y0 Z1\nG1 Z-1 F100\nG1 X1\n", "mm", "millimetres"},
+        {"(Cut)\nG0 X0 Y0 Z1\nG1 Z-1 F100\nG1 X1\n", "machine units", "units of the machine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Short);
+        const QString program = folder.filePath(QStringLiteral("part.ngc"));
+        WriteBytes(program, c.Program);
+        const TestWindow window;
+        window.Load(program);
+        const QString shortName = QLatin1String(c.Short);
+        EXPECT_EQ(window.Find<QLabel>("UnitsCtl")->text(),
+                  QStringLiteral("Lengths in ") + QLatin1String(c.InWords));
+        EXPECT_EQ(window.Find<QGroupBox>("WarpDefBox")->title(),
+                  QStringLiteral(" Warp Definitions (lengths in ") + shortName + QStringLiteral(") "));
+        QChart* chart = window.Find<QChartView>("WarpProfileCtl")->chart();
+        EXPECT_EQ(Axis(chart, Qt::AlignLeft)->titleText(),
+                  QStringLiteral("Depth (") + shortName + QLatin1Char(')'));
+        EXPECT_EQ(Axis(chart, Qt::AlignBottom)->titleText(),
+                  QStringLiteral("Y (") + shortName + QLatin1Char(')'));
+        window.Click("SelectAllSegmentsCtl");
+        window.Click("VelmoraCtl");
+        ASSERT_EQ(window.Script->Messages.size(), 1u);
+        EXPECT_TRUE(window.Script->Messages[0].endsWith(QLatin1Char(' ') + QLatin1String(c.InWords)))
+            << window.Script->Messages[0].toStdString();
     }
 }
 

@@ -135,8 +135,10 @@ TEST_F(PanelTest, ProfileFollowsTheScrollBarAndDirection) {
         const std::string where = std::to_string(c.Position) + (c.ScrollSetsX ? " X" : " Y");
         EXPECT_EQ(Window.Find<QScrollBar>("ProfileSelectCtl")->toolTip(), QLatin1String(c.Hint)) << where;
         EXPECT_EQ(Chart()->title(), QLatin1String(c.Title)) << where;
-        EXPECT_EQ(Axis(Qt::Horizontal)->titleText(), QLatin1String(c.BottomTitle)) << where;
-        EXPECT_EQ(Axis(Qt::Vertical)->titleText(), QStringLiteral("Depth")) << where;
+        EXPECT_EQ(Axis(Qt::Horizontal)->titleText(),
+                  QLatin1String(c.BottomTitle) + QStringLiteral(" (machine units)"))
+            << where;
+        EXPECT_EQ(Axis(Qt::Vertical)->titleText(), QStringLiteral("Depth (machine units)")) << where;
         ASSERT_EQ(Series()->count(), 1001);
         for (int i = 0; i <= 1000; i += 50) {
             const double u = -10.0 + 20.0 * i / 1000;

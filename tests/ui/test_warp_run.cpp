@@ -19,6 +19,7 @@
 #include "UiTestSupport.h"
 #include "models/ModelCatalogue.h"
 #include "ui/FloatSpin.h"
+#include "ui/RecentFiles.h"
 
 namespace {
 
@@ -239,7 +240,48 @@ TEST_F(WarpRunTest, ScaleAndShiftOfAFourLineProgram) {
     EXPECT_EQ(ViewBytesLines(*window.Output()), expected);
     EXPECT_EQ(window.Find<QLabel>("WarpedLineCountCtl")->text(), QStringLiteral("13 lines created"));
     EXPECT_EQ(window.Script->Messages,
-              std::vector<QString>{QStringLiteral("Warped paths have a minimum Z of : -2.000")});
+              std::vector<QString>{
+                  QStringLiteral("Warped paths have a minimum Z of : -2.000 units of the machine")});
+}
+
+// A leftover fine accuracy on a long toolpath: the run says its estimate and asks; declined,
+// nothing runs. The arrow keys step the accuracy through 1-2-5 values, never across its range.
+TEST_F(WarpRunTest, ALargeRunSaysItsEstimateAndAsks) {
+    std::string program = "(Cut)\nG0 X0 Y0 Z1\nG1 Z-1 F100\n";
+    for (int k = 0; k < 1000; ++k) {
+        program += (k % 2 == 0) ? "G1 X2\n" : "G1 X0\n";
+    }
+    const TestWindow window;
+    window.Load(Fixture(QStringLiteral("long.ngc"), program));
+    window.Click("SelectAllSegmentsCtl");
+    auto* accuracy = window.Find<FloatSpin>("AccuracyCtl");
+    accuracy->setFocus();
+    for (int k = 0; k < 3; ++k) {
+        QTest::keyClick(accuracy, Qt::Key_Down);
+    }
+    EXPECT_EQ(accuracy->text(), QStringLiteral("0.001"));
+
+    window.Click("VelmoraCtl");  // no answer: Cancel
+    ASSERT_EQ(window.Script->Questions.size(), 1u);
+    const QString question = window.Script->Questions[0].Text;
+    EXPECT_TRUE(
+        question.startsWith(QStringLiteral("This run would write about 2")) &&
+        question.endsWith(QStringLiteral(" lines from a program of 1004 lines, at an XY Accuracy of 0.001. "
+                                         "A coarser accuracy writes fewer lines. Run it all the same?")))
+        << question.toStdString();
+    EXPECT_EQ(window.Output()->LineCount(), 0u);
+    EXPECT_TRUE(window.Script->Messages.empty());
+
+    // One step up, 0.002: half the lines, still asked about; one more, 0.005, runs unasked.
+    QTest::keyClick(accuracy, Qt::Key_Up);
+    EXPECT_EQ(accuracy->text(), QStringLiteral("0.002"));
+    window.Click("VelmoraCtl");
+    EXPECT_EQ(window.Script->Questions.size(), 2u);
+    QTest::keyClick(accuracy, Qt::Key_Up);
+    EXPECT_EQ(accuracy->text(), QStringLiteral("0.005"));
+    window.Click("VelmoraCtl");
+    EXPECT_EQ(window.Script->Questions.size(), 2u);
+    EXPECT_GT(window.Output()->LineCount(), 1000u);
 }
 
 TEST_F(WarpRunTest, RightAfterStartUpOnlyTheHeaderIsWritten) {
@@ -252,7 +294,8 @@ TEST_F(WarpRunTest, RightAfterStartUpOnlyTheHeaderIsWritten) {
     }
     EXPECT_EQ(lines.front(), "( Warped Toolpath Output created by Orlwick : Velmora <2012-04-24> <quenby> )");
     EXPECT_EQ(window.Script->Messages,
-              std::vector<QString>{QStringLiteral("Warped paths have a minimum Z of : 1000.000")});
+              std::vector<QString>{
+                  QStringLiteral("Warped paths have a minimum Z of : 1000.000 units of the machine")});
 }
 
 TEST_F(WarpRunTest, EveryRunStartsAfresh) {
@@ -335,6 +378,8 @@ TEST_F(WarpRunTest, AnAbortedRunIsMarkedCutShortAndNotAutosaved) {
         program += (i % 2 == 0) ? "G1 X0.1 Y0 Z-0.1\n" : "G1 X0 Y0 Z-0.1\n";
     }
     const QString input = Fixture(QStringLiteral("long.ngc"), program);
+    // Autosave writes into the folder saved into last, here in an earlier session.
+    RecentFiles().NoteFolderOf(QStringLiteral("save"), input);
     const TestWindow window;
     window.Load(input);
     window.Click("SelectAllSegmentsCtl");
@@ -342,8 +387,15 @@ TEST_F(WarpRunTest, AnAbortedRunIsMarkedCutShortAndNotAutosaved) {
     window.TypeIntoField("PassesCtl", QStringLiteral("100"));
     ClickCheckBox(window.Find<QCheckBox>("AutosaveCtl"));
     const QString autosave = window.Main->AutosavePath();
+    EXPECT_EQ(QFileInfo(autosave).fileName(), QStringLiteral("Warped long.ngc"));
 
+    // Millions of lines are worth a question first.
+    window.Script->ChoiceAnswers.push_back(0);
     QTest::mouseClick(window.Find<QPushButton>("VelmoraCtl"), Qt::LeftButton);
+    ASSERT_EQ(window.Script->Questions.size(), 1u);
+    EXPECT_TRUE(
+        window.Script->Questions[0].Text.contains(QStringLiteral(" lines from a program of 3503 lines")))
+        << window.Script->Questions[0].Text.toStdString();
     ASSERT_TRUE(window.Main->RunActive());
     // The status line follows the run while the event loop goes on.
     ASSERT_TRUE(

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "UiTestSupport.h"
+#include "engine/OutputEstimate.h"
 
 namespace {
 
@@ -29,11 +30,27 @@ TEST(WindowRealPrograms, OutputEqualsTheCommandLinesOnEveryProgram) {
         const TestWindow window;
         window.Load(input);
         window.Click("SelectAllSegmentsCtl");
+        window.Script->ChoiceAnswers.push_back(0);  // a large run is run
         window.Click("VelmoraCtl");
         const CliWarpResult cli = CliWarp(input, {}, folder.filePath(QStringLiteral("cli.ngc")));
         if (cli.ExitCode == 0) {
             EXPECT_TRUE(window.Script->Errors.empty());
             EXPECT_TRUE(SameProgram(WithCrLf(ViewBytesLines(*window.Output())), cli.Output));
+            // The question before a large run never says less than the run then writes, and a run
+            // that went unasked is not a large one.
+            const auto written = static_cast<double>(window.Output()->LineCount());
+            const std::size_t source = window.Source()->LineCount();
+            if (window.Script->Questions.empty()) {
+                EXPECT_FALSE(velmora::OutputLooksLarge(written, source)) << written;
+            } else {
+                const QString question = window.Script->Questions[0].Text;
+                const QString about = QStringLiteral("would write about ");
+                const qsizetype at = question.indexOf(about);
+                ASSERT_GE(at, 0) << question.toStdString();
+                const double estimate =
+                    question.mid(at + about.size()).section(QLatin1Char(' '), 0, 0).toDouble();
+                EXPECT_GE(estimate, written) << question.toStdString();
+            }
         } else {
             // A program the command line refuses, the window refuses too, with the same line named.
             EXPECT_EQ(cli.ExitCode, 3) << cli.Errors;
@@ -57,6 +74,7 @@ TEST(WindowRealPrograms, TheBiggestProgramRunsWhileTheWindowAnswers) {
     // the program lies at the threshold throughout, so a later pass could not start above it.)
     window.TypeIntoField("AccuracyCtl", QStringLiteral("0.01"));
 
+    window.Script->ChoiceAnswers.push_back(0);  // millions of lines: run all the same
     QTest::mouseClick(window.Find<QPushButton>("VelmoraCtl"), Qt::LeftButton);
     ASSERT_TRUE(window.Main->RunActive());
     const bool seenAtWork = QTest::qWaitFor(

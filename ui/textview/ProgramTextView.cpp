@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "ui/Latin1Text.h"
+#include "ui/textview/LineNumberMargin.h"
 #include "ui/textview/ProgramLinePainter.h"
 #include "ui/textview/ProgramTextBuffer.h"
 #include "ui/textview/ProgramTextKeys.h"
@@ -62,6 +63,8 @@ struct ProgramTextView::State {
     // Where CaretMoved last said the caret and the anchor were.
     TextPosition ReportedCaret;
     TextPosition ReportedAnchor;
+    QString Placeholder;
+    LineNumberMargin* Margin = nullptr;
 
     void UpdateMetrics() {
         const QFontMetricsF metrics(View.font());
@@ -74,6 +77,7 @@ struct ProgramTextView::State {
 
     // The vertical bar counts lines, the horizontal one pixels.
     void UpdateScrollBars() {
+        View.PlaceLineNumbers();
         const auto visible = static_cast<std::size_t>(View.VisibleLineCount());
         const std::size_t count = Buffer.Count();
         QScrollBar* vertical = View.verticalScrollBar();
@@ -499,6 +503,43 @@ QVariant ProgramTextView::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 void ProgramTextView::scrollContentsBy(int, int) {
     viewport()->update();
+    if (State_->Margin != nullptr) {
+        State_->Margin->update();
+    }
+}
+
+void ProgramTextView::SetPlaceholderText(const QString& text) {
+    State_->Placeholder = text;
+    viewport()->update();
+}
+
+QString ProgramTextView::PlaceholderText() const {
+    return State_->Placeholder;
+}
+
+void ProgramTextView::ShowLineNumbers(std::size_t firstNumber) {
+    delete State_->Margin;
+    State_->Margin = new LineNumberMargin(*this, firstNumber);
+    State_->Margin->show();
+    PlaceLineNumbers();
+}
+
+QString ProgramTextView::LineNumberText(std::size_t line) const {
+    return State_->Margin != nullptr ? State_->Margin->NumberText(line) : QString();
+}
+
+void ProgramTextView::PlaceLineNumbers() {
+    LineNumberMargin* margin = State_->Margin;
+    if (margin == nullptr) {
+        return;
+    }
+    const int width = margin->NeededWidth();
+    if (viewportMargins().left() != width) {
+        setViewportMargins(width, 0, 0, 0);
+    }
+    const QRect area = contentsRect();
+    margin->setGeometry(area.left(), area.top(), width, viewport()->height());
+    margin->update();
 }
 
 void ProgramTextView::paintEvent(QPaintEvent*) {
@@ -520,4 +561,9 @@ void ProgramTextView::paintEvent(QPaintEvent*) {
     frame.Highlight = palette().color(group, QPalette::Highlight);
     frame.HighlightedText = palette().color(group, QPalette::HighlightedText);
     PaintProgramLines(painter, state.Buffer, frame);
+    if (state.Buffer.Count() == 0 && !state.Placeholder.isEmpty()) {
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(viewport()->rect().adjusted(static_cast<int>(kMargin), 0, 0, 0),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, state.Placeholder);
+    }
 }

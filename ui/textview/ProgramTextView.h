@@ -16,7 +16,10 @@
 // elsewhere (a segment) stay marked.
 //
 // An empty store has no lines; editing an empty view makes its first line, and a view whose only
-// line is emptied has no lines again.
+// line is emptied has no lines again. An empty view shows its placeholder text, a short hint in
+// the placeholder colour that is no line of the program.
+//
+// With line numbers on, a margin at the left numbers the lines in sight (LineNumberMargin.h).
 
 #include <QAbstractScrollArea>
 #include <cstddef>
@@ -53,6 +56,14 @@ class ProgramTextView : public QAbstractScrollArea {
     std::shared_ptr<const velmora::PackedLines> Packed() const;
     std::size_t LineCount() const;
     std::string_view Line(std::size_t index) const;
+
+    // The hint an empty view shows.
+    void SetPlaceholderText(const QString& text);
+    QString PlaceholderText() const;
+    // Numbers the lines in a margin, line i as firstNumber + i.
+    void ShowLineNumbers(std::size_t firstNumber);
+    // The number the margin shows beside line `line`; empty without line numbers.
+    QString LineNumberText(std::size_t line) const;
 
     // A read-only view ignores every key and command that would change the text.
     void SetReadOnly(bool readOnly);
@@ -98,6 +109,9 @@ class ProgramTextView : public QAbstractScrollArea {
     void scrollContentsBy(int dx, int dy) override;
 
   private:
+    // Sizes the line-number margin for the lines as they are now and keeps it beside the viewport.
+    void PlaceLineNumbers();
+
     struct State;
     std::unique_ptr<State> State_;
 };
