@@ -23,6 +23,15 @@ bool NamesNaN(std::string_view field) {
     return lower.find("nan") != std::string::npos;
 }
 
+// The field in double quotes. Appended, not `"\"" + std::string(field)`: GCC 12 at -O3 takes that
+// for an overlapping copy.
+std::string Quoted(std::string_view field) {
+    std::string text = "\"";
+    text.append(field);
+    text += '"';
+    return text;
+}
+
 }  // namespace
 
 std::vector<MapLine> SplitMapLines(std::string_view text) {
@@ -98,7 +107,7 @@ double ReadMapNumber(std::string_view field, const std::string& file, std::int32
         if (NamesNaN(field)) {
             throw HeightMapError(file, {line}, "NaN where a number belongs (a failed probe?).");
         }
-        throw HeightMapError(file, {line}, "\"" + std::string(field) + "\" is not a number.");
+        throw HeightMapError(file, {line}, Quoted(field) + " is not a number.");
     }
     if (!(std::fabs(value) <= kReach)) {
         throw HeightMapError(file, {line}, std::string(field) + " lies beyond any machine's reach.");
@@ -109,7 +118,7 @@ double ReadMapNumber(std::string_view field, const std::string& file, std::int32
 int ReadMapCount(std::string_view field, int least, const std::string& file, std::int32_t line) {
     const double value = ReadMapNumber(field, file, line);
     if (value != std::floor(value) || value < least || value > 100000.0) {
-        std::string reason = "\"" + std::string(field) + "\" is not a count of ";
+        std::string reason = Quoted(field) + " is not a count of ";
         AppendInt(reason, least);
         reason += " or more points.";
         throw HeightMapError(file, {line}, reason);
