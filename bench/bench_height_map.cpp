@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/LargeProgram.h"
 #include "engine/WarpEngine.h"
-#include "files/ProgramFile.h"
 #include "heightmap/GridSurface.h"
 #include "heightmap/HeightMap.h"
 #include "heightmap/TriangulatedSurface.h"
@@ -98,16 +98,6 @@ void BM_TriangulationQueries(benchmark::State& state) {
 }
 BENCHMARK(BM_TriangulationQueries);
 
-const std::vector<std::string>& LargeProgram() {
-    static const std::vector<std::string> lines = [] {
-        const std::string fileName = std::string(VELMORA_PROGRAMS_DIR) + "/la_peinture.gc";
-        std::vector<std::string> source = velmora::ReadProgramFile(fileName);
-        source.insert(source.begin(), velmora::LoadCommentLine(fileName));
-        return source;
-    }();
-    return lines;
-}
-
 // A bCNC file of a 100 x 100 grid over the program's area.
 std::string HundredByHundredMap() {
     std::string text = "-10 310 100\n-10 310 100\n-1 1 100\n";
@@ -129,7 +119,7 @@ std::string HundredByHundredMap() {
 
 // Arg 0: the Plane model; arg 1: the Height Map model with the 100 x 100 map (clamped outside).
 void BM_WarpLargeProgramOver(benchmark::State& state) {
-    const std::vector<std::string>& source = LargeProgram();
+    const std::vector<std::string>& source = velmora::bench::LargeProgram();
     const velmora::SegmentTable segments = velmora::ScanSegments(source);
     velmora::ModelRegistry registry;
     if (state.range(0) == 0) {

@@ -3,26 +3,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/LargeProgram.h"
 #include "engine/WarpEngine.h"
-#include "files/ProgramFile.h"
 #include "gcode/LineCodec.h"
 #include "gcode/ProgramCheck.h"
 
 namespace {
 
-const std::vector<std::string>& LargeProgram() {
-    static const std::vector<std::string> lines = [] {
-        const std::string fileName = std::string(VELMORA_PROGRAMS_DIR) + "/la_peinture.gc";
-        std::vector<std::string> source = velmora::ReadProgramFile(fileName);
-        source.insert(source.begin(), velmora::LoadCommentLine(fileName));
-        return source;
-    }();
-    return lines;
-}
-
 // Models by slot, sized to the program's 300 x 300 area.
 void BM_WarpLargeProgram(benchmark::State& state) {
-    const std::vector<std::string>& source = LargeProgram();
+    const std::vector<std::string>& source = velmora::bench::LargeProgram();
     const velmora::SegmentTable segments = velmora::ScanSegments(source);
     velmora::ModelRegistry registry;
     registry.SelectModel(static_cast<std::uint8_t>(state.range(0)));
@@ -50,7 +40,7 @@ BENCHMARK(BM_WarpLargeProgram)->Arg(0)->Arg(3)->Arg(4)->Unit(benchmark::kMillise
 
 // The check every run makes before it writes anything: the whole program read once.
 void BM_CheckLargeProgram(benchmark::State& state) {
-    const std::vector<std::string>& source = LargeProgram();
+    const std::vector<std::string>& source = velmora::bench::LargeProgram();
     const velmora::SegmentTable segments = velmora::ScanSegments(source);
     for (auto _ : state) {
         const velmora::ProgramCheckReport report = velmora::CheckProgram(source, segments);
@@ -63,7 +53,7 @@ void BM_CheckLargeProgram(benchmark::State& state) {
 BENCHMARK(BM_CheckLargeProgram)->Unit(benchmark::kMillisecond);
 
 void BM_ParseAndRebuildLines(benchmark::State& state) {
-    const std::vector<std::string>& source = LargeProgram();
+    const std::vector<std::string>& source = velmora::bench::LargeProgram();
     velmora::ParsedLine line;
     std::string out;
     std::size_t i = 0;
