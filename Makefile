@@ -1,6 +1,8 @@
 # make run   installs what is missing, builds, and starts the window (or warps the example
 #            program with velmora-cli where there is no display)
-# make test  installs what is missing, builds, and runs every test through CTest
+# make test  installs what is missing, builds, and runs every test through CTest: the window's
+#            tests on the offscreen platform, the toolpath view's OpenGL tests under xvfb-run
+#            (an X server in memory; tests/ui/with-display.sh starts it for them)
 # make test-sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer
 # make test-release   the same in a Release build, as packagers build it
 # make package        a Release build packed as a .deb in build-release/
