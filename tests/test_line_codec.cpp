@@ -574,7 +574,10 @@ std::string RandomLineText(std::mt19937& random) {
     for (std::size_t k = 0; k < n; ++k) {
         text += kAlphabet[pick(random)];
         if (rare(random) == 0) {
-            text += "(" + std::string(kMaxCommentLength + rare(random) % 3, 'c') + ")x1";
+            // Appended, not `"(" + std::string(...)`: GCC 12 at -O3 takes that for an overlapping copy.
+            text += '(';
+            text.append(kMaxCommentLength + rare(random) % 3, 'c');
+            text += ")x1";
         }
     }
     return text;
