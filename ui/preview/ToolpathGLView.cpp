@@ -70,6 +70,11 @@ ToolpathGLView::ToolpathGLView(QWidget* parent) : QOpenGLWidget(parent) {
 }
 
 ToolpathGLView::~ToolpathGLView() {
+    // The base class destroys the context after this destructor: its aboutToBeDestroyed must no
+    // longer reach this view, which is gone by then.
+    if (QOpenGLContext* current = context(); current != nullptr) {
+        disconnect(current, &QOpenGLContext::aboutToBeDestroyed, this, nullptr);
+    }
     if (Usable_ && context() != nullptr) {
         makeCurrent();
         ReleaseGl();
