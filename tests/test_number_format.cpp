@@ -336,6 +336,11 @@ TEST(ReadGCodeDecimal, FollowsTheCoordinateGrammar) {
         {"100.0", true, 100.0L},
         {"0.0001", true, 0.0001L},
         {"123456789.123456789", true, 123456789.123456789L},
+        // 19 digits still fit one 64-bit integer; 20 take the longer way.
+        {"9999999999999999999", true, 9999999999999999999.0L},
+        {"-.9999999999999999999", true, -0.9999999999999999999L},
+        {"99999999999999999999", true, 99999999999999999999.0L},
+        {"1234567890.1234567891", true, 1234567890.1234567891L},
         {"1" + std::string(4932, '0'), true, 1e4932L},      // just inside the range
         {"0." + std::string(5000, '0') + "1", true, 0.0L},  // too small to tell from zero
         {"", false, 0},

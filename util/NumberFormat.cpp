@@ -196,6 +196,35 @@ DecimalDigits TakeDecimalDigits(std::string_view text, std::size_t& i) {
     return digits;
 }
 
+// Nearly every number in a program: digits, perhaps a point and more digits, 19 digits at most
+// in all, read in one pass. They fit one 64-bit integer and the power of ten is exact, so one
+// division gives the correctly rounded value, the same ConvertDigits gives. False for any other
+// text, which the general path reads.
+bool ReadShortDecimal(std::string_view text, long double& value) {
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+    count = i;
+    std::size_t fraction = 0;
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t first = ++i;
+        for (; i < text.size() && IsDigit(text[i]); ++i) {
+            digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        }
+        fraction = i - first;
+        count += fraction;
+    }
+    if (i != text.size() || count == 0 || count > 19) {
+        return false;
+    }
+    value = fraction == 0 ? static_cast<long double>(digits)
+                          : static_cast<long double>(digits) / kPow10L[fraction];
+    return true;
+}
+
 // Converts the digit string intDigits.fracDigits (no sign) to long double, correctly rounded.
 // Up to 19 significant digits and a power of ten that long double holds exactly, one multiply or
 // divide of two exact values gives the correctly rounded result; anything longer goes through the
@@ -272,6 +301,12 @@ bool ConvertDigits(std::string_view intDigits, std::string_view fracDigits, long
 bool ReadGCodeDecimal(std::string_view text, long double& value) {
     std::size_t i = 0;
     const bool negative = TakeSign(text, i);
+    if (ReadShortDecimal(text.substr(i), value)) {
+        if (negative) {
+            value = -value;
+        }
+        return true;
+    }
     const DecimalDigits digits = TakeDecimalDigits(text, i);
     if (i != text.size() || (digits.Whole.empty() && !digits.Point)) {
         return false;
