@@ -1,6 +1,7 @@
 #include "gcode/LineCodec.h"
 
 #include <algorithm>
+#include <array>
 
 #include "util/NumberFormat.h"
 
@@ -13,6 +14,22 @@ char AsciiUpper(char c) {
 
 bool IsLetter(char c) {
     return c >= 'A' && c <= 'Z';
+}
+
+// Letters of either case, ';' and '(' end a word's text.
+constexpr std::array<bool, 256> kEndsWordText = [] {
+    std::array<bool, 256> ends{};
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        ends[static_cast<std::size_t>(c)] = true;
+        ends[static_cast<std::size_t>(c - 'A' + 'a')] = true;
+    }
+    ends[';'] = true;
+    ends['('] = true;
+    return ends;
+}();
+
+bool EndsWordText(char c) {
+    return kEndsWordText[static_cast<unsigned char>(c)];
 }
 
 // The word's text without any blank or tab, for numbers written with blanks inside.
@@ -83,21 +100,14 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
         word.clear();
         return word;
     };
-    // A word's text runs up to the next letter or comment; it is taken in one piece, upper-cased.
+    // A word's text runs up to the next letter or comment, so it holds no letter to upper-case;
+    // it is taken in one piece.
     auto appendUpTo = [&text](std::size_t from, std::string& word) {
         std::size_t to = from;
-        while (to < text.size()) {
-            const char c = AsciiUpper(text[to]);
-            if (IsLetter(c) || c == ';' || c == '(') {
-                break;
-            }
+        while (to < text.size() && !EndsWordText(text[to])) {
             ++to;
         }
-        const std::size_t old = word.size();
-        word.append(text.substr(from, to - from));
-        for (std::size_t k = old; k < word.size(); ++k) {
-            word[k] = AsciiUpper(word[k]);
-        }
+        word.append(text.data() + from, to - from);
         return to;
     };
     line.Letters.clear();
