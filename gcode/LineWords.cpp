@@ -1,5 +1,6 @@
 #include "gcode/LineWords.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -14,6 +15,20 @@ namespace {
 
 bool IsComment(char c) {
     return c == '(' || c == ';';
+}
+
+// Characters that only an interpreter (# [ ]) or polar coordinates (@ ^) give a meaning to.
+constexpr unsigned kInterpreterMark = 1;
+constexpr unsigned kPolarMark = 2;
+constexpr std::array<unsigned char, 256> kMarks = [] {
+    std::array<unsigned char, 256> marks{};
+    marks['#'] = marks['['] = marks[']'] = kInterpreterMark;
+    marks['@'] = marks['^'] = kPolarMark;
+    return marks;
+}();
+
+unsigned MarksOf(char c) {
+    return kMarks[static_cast<unsigned char>(c)];
 }
 
 // Where the line's words of one letter stand: the first one, and whether there is another.
@@ -82,9 +97,12 @@ bool IsProgramNumberLine(const ParsedLine& line) {
 
 }  // namespace
 
-LineWords ReadLineWords(const ParsedLine& line, std::vector<std::pair<int, std::size_t>>& gCodes) {
-    gCodes.clear();
-    LineWords words{{}, {}, {}, gCodes};
+void ReadLineWords(const ParsedLine& line, LineWords& words) {
+    words.GCodes.clear();
+    words.OtherAxes = false;
+    words.WordsNotRepeated = false;
+    words.ToolChange = false;
+    words.OtherAxisWord = false;
     const bool programNumber = line.Letters.find('O') != std::string::npos && IsProgramNumberLine(line);
     LetterWords values[7];  // X, Y, Z, I, J, K, R: read once all words have passed their checks
     for (std::size_t k = 0; k < line.Letters.size(); ++k) {
@@ -102,18 +120,16 @@ LineWords ReadLineWords(const ParsedLine& line, std::vector<std::pair<int, std::
             continue;
         }
         const std::string& text = line.WordText[k];
-        bool interpreterText = c == '#' || c == '[' || c == ']';
-        bool polar = c == '@' || c == '^';
+        unsigned marks = MarksOf(c);
         for (const char t : text) {
-            interpreterText = interpreterText || t == '#' || t == '[' || t == ']';
-            polar = polar || t == '@' || t == '^';
+            marks |= MarksOf(t);
         }
-        if (interpreterText) {
+        if (marks & kInterpreterMark) {
             throw LineRefused(
                 "parameters and expressions (# and [ ]) need a G-code interpreter; expand the program "
                 "with one first");
         }
-        if (polar) {
+        if (marks & kPolarMark) {
             throw LineRefused("polar coordinates (@ and ^) are not ones Velmora can follow");
         }
         if (c == 'O' && !programNumber) {
@@ -190,7 +206,16 @@ LineWords ReadLineWords(const ParsedLine& line, std::vector<std::pair<int, std::
     words.Offset[kAxisY] = ReadValueWord(line, 'J', values[4], &line.J, line.JInUse);
     words.Offset[kAxisZ] = ReadValueWord(line, 'K', values[5]);
     words.R = ReadValueWord(line, 'R', values[6]);
-    return words;
+}
+
+void ReadWordsAhead(const ParsedLine& line, WordsReadAhead& ahead) {
+    try {
+        ReadLineWords(line, ahead.Words);
+        ahead.Refused = false;
+    } catch (const LineRefused& refused) {
+        ahead.Refused = true;
+        ahead.Problem = refused.Why;
+    }
 }
 
 std::optional<long double> FirstValue(const ParsedLine& line, char letter) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct LineWords {
     std::array<std::optional<long double>, 3> Axis;    // X, Y, Z
     std::array<std::optional<long double>, 3> Offset;  // I, J, K
     std::optional<long double> R;
-    std::vector<std::pair<int, std::size_t>>& GCodes;  // code in tenths, word index (the reader's)
+    std::vector<std::pair<int, std::size_t>> GCodes;  // code in tenths, word index
     bool OtherAxes = false;
     bool WordsNotRepeated = false;
     bool ToolChange = false;     // M6: another tool, whose length the program has not said yet
@@ -28,9 +29,17 @@ struct LineWords {
     bool AnyAxis() const { return Axis[0] || Axis[1] || Axis[2]; }
 };
 
-// gCodes is the reader's own list, kept from line to line so that its storage is reused; the
-// answer refers to it.
-LineWords ReadLineWords(const ParsedLine& line, std::vector<std::pair<int, std::size_t>>& gCodes);
+// Overwrites words completely; one record reused line after line keeps its storage.
+void ReadLineWords(const ParsedLine& line, LineWords& words);
+
+// A line's words read before the line itself is read, e.g. on another thread while the reader
+// reads earlier lines: the words, or why a machine would refuse the line. Never throws.
+struct WordsReadAhead {
+    LineWords Words;
+    bool Refused = false;
+    std::string Problem;
+};
+void ReadWordsAhead(const ParsedLine& line, WordsReadAhead& ahead);
 
 // The number of the line's first word with this letter, if it has one that can be read.
 std::optional<long double> FirstValue(const ParsedLine& line, char letter);

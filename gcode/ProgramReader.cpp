@@ -48,26 +48,49 @@ LineReading ProgramReader::Read(const ParsedLine& line) {
     reading.Motion = State_.Motion;
     try {
         // 1. The words, read once: a line a machine would refuse as written goes no further.
-        const LineWords words = ReadLineWords(line, GCodes_);
-        reading.Named = {words.Axis[kAxisX].has_value(), words.Axis[kAxisY].has_value(),
-                         words.Axis[kAxisZ].has_value()};
-        LineEffects effects;
-        effects.HappensOnce = words.WordsNotRepeated;
-        ApplyModalWords(line, words, effects, reading);  // 2.
-        ApplyMotionWord(effects, reading);               // 3.
-        if (PassesAsMachineMove(effects, reading)) {     // 4.
-            return reading;
-        }
-        if (!FindTarget(words, reading)) {  // 5.
-            return reading;
-        }
-        ClassifyMove(line, words, effects.HappensOnce, reading);  // 6.
-        MoveToTarget(reading);                                    // 7.
+        ReadLineWords(line, Words_);
+        ReadWithWords(line, Words_, reading);
     } catch (const LineRefused& refused) {
         reading.Kind = LineKind::Refused;
         reading.Problem = refused.Why;
     }
     return reading;
+}
+
+LineReading ProgramReader::Read(const ParsedLine& line, const WordsReadAhead& words) {
+    LineReading reading;
+    reading.Start = State_.Position;
+    reading.Motion = State_.Motion;
+    if (words.Refused) {
+        reading.Kind = LineKind::Refused;
+        reading.Problem = words.Problem;
+        return reading;
+    }
+    try {
+        ReadWithWords(line, words.Words, reading);
+    } catch (const LineRefused& refused) {
+        reading.Kind = LineKind::Refused;
+        reading.Problem = refused.Why;
+    }
+    return reading;
+}
+
+// Steps 2 to 7, once the line's words have passed their checks.
+void ProgramReader::ReadWithWords(const ParsedLine& line, const LineWords& words, LineReading& reading) {
+    reading.Named = {words.Axis[kAxisX].has_value(), words.Axis[kAxisY].has_value(),
+                     words.Axis[kAxisZ].has_value()};
+    LineEffects effects;
+    effects.HappensOnce = words.WordsNotRepeated;
+    ApplyModalWords(line, words, effects, reading);  // 2.
+    ApplyMotionWord(effects, reading);               // 3.
+    if (PassesAsMachineMove(effects, reading)) {     // 4.
+        return;
+    }
+    if (!FindTarget(words, reading)) {  // 5.
+        return;
+    }
+    ClassifyMove(line, words, effects.HappensOnce, reading);  // 6.
+    MoveToTarget(reading);                                    // 7.
 }
 
 // 2. The modal words, in the order they stand in the line, all before the line's own motion, so

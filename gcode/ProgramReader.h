@@ -25,13 +25,13 @@
 #include <vector>
 
 #include "gcode/Construct.h"
+#include "gcode/LineWords.h"
 #include "gcode/ModalState.h"
 #include "gcode/ParsedLine.h"
 
 namespace velmora {
 
 struct GCodeRow;
-struct LineWords;
 
 enum class LineKind {
     NoMotion,     // nothing moves: no axis word
@@ -83,6 +83,8 @@ class ProgramReader {
 
     // Reads one parsed line and moves the modal state past it.
     LineReading Read(const ParsedLine& line);
+    // The same, with the line's words read ahead (gcode/LineWords.h): the same reading.
+    LineReading Read(const ParsedLine& line, const WordsReadAhead& words);
 
     const ModalState& State() const { return State_; }
 
@@ -99,6 +101,7 @@ class ProgramReader {
     // gcode/LineWords.h; step 6 is in gcode/ProgramReaderMoves.cpp). Each may refuse the line by
     // throwing LineRefused (gcode/LineRefused.h); what a step changed before that stays changed,
     // and a line that passes as a machine move (4) or has no target (5) is read completely.
+    void ReadWithWords(const ParsedLine& line, const LineWords& words, LineReading& reading);  // 2 to 7
     void ApplyModalWords(const ParsedLine& line, const LineWords& words, LineEffects& effects,
                          LineReading& reading);  // 2
     void ApplyModalWord(const GCodeRow& row, const ParsedLine& line, LineEffects& effects,
@@ -115,7 +118,7 @@ class ProgramReader {
     std::array<bool, 3> AxesSet_;
     ModalState State_;
     bool MoveSeen_ = false;
-    std::vector<std::pair<int, std::size_t>> GCodes_;  // the G words of the line being read
+    LineWords Words_;  // the words of the line being read, its storage reused
 };
 
 // Which of X, Y and Z the lines set by a move (of any kind) or by G92 and G52; a line that only

@@ -7,8 +7,10 @@
 
 #include "engine/ArcInterpolator.h"
 #include "gcode/LineCodec.h"
+#include "gcode/LineWords.h"
 #include "gcode/ProgramCheck.h"
 #include "scene/SceneSimplify.h"
+#include "util/LargePages.h"
 
 namespace velmora {
 namespace {
@@ -52,14 +54,18 @@ ToolpathScene ToolpathSceneBuilder::Build(const SceneProgram& program, const Sce
         total += static_cast<std::size_t>(range.Last - range.First + 1);
     }
     builder.Scene_.Vertices_.reserve(total + total / 8 + 16);
+    // Millions of vertices are written once each: in large pages, the first touch of the
+    // buffer costs a few hundred faults instead of tens of thousands.
+    AdviseLargePages(builder.Scene_.Vertices_.data(),
+                     builder.Scene_.Vertices_.capacity() * sizeof(SceneVertex));
     ProgramReader reader(builder.AxesSet(ranges, progress));
 
-    // Parsing a line needs nothing of the lines before it, reading it does: a second thread parses
-    // the next batch of lines while this one reads the last, which takes the build near the
-    // reader's own speed.
+    // Parsing a line and reading its words need nothing of the lines before it; only the reading
+    // does. Two batches are parsed on other threads while this one reads a third, so that both
+    // cores stay busy and the build runs at the reader's own speed.
     std::size_t range = 0;
     std::int32_t next = ranges.empty() ? 0 : ranges[0].First;
-    const auto fill = [&](ParsedBatch& batch) {
+    const auto assign = [&](ParsedBatch& batch) {
         batch.Count = 0;
         while (batch.Count < kSceneBatchLines && range < ranges.size()) {
             if (next > ranges[range].Last) {
@@ -70,17 +76,30 @@ ToolpathScene ToolpathSceneBuilder::Build(const SceneProgram& program, const Sce
             }
             batch.Indices[batch.Count] = next;
             batch.Ticked[batch.Count] = ranges[range].Ticked;
-            ParseGCodeLine(builder.LineText(next), batch.Lines[batch.Count]);
             ++batch.Count;
             ++next;
         }
     };
-    std::array<ParsedBatch, 2> batches;
-    std::future<void> parsing = std::async(std::launch::async, fill, std::ref(batches[0]));
+    const auto parse = [&builder](ParsedBatch& batch) {
+        for (std::size_t k = 0; k < batch.Count; ++k) {
+            ParseGCodeLine(builder.LineText(batch.Indices[k]), batch.Lines[k]);
+            ReadWordsAhead(batch.Lines[k], batch.Words[k]);
+        }
+    };
+    constexpr std::size_t kBatches = 3;
+    std::array<ParsedBatch, kBatches> batches;
+    std::array<std::future<void>, kBatches> parsing;  // after batches: waited for before they go
+    const auto start = [&](std::size_t slot) {
+        assign(batches[slot]);
+        parsing[slot] = std::async(std::launch::async, parse, std::ref(batches[slot]));
+    };
+    for (std::size_t slot = 0; slot + 1 < kBatches; ++slot) {
+        start(slot);
+    }
     std::size_t read = 0;
     for (std::size_t k = 0;; ++k) {
-        parsing.get();
-        const ParsedBatch& batch = batches[k % 2];
+        parsing[k % kBatches].get();
+        const ParsedBatch& batch = batches[k % kBatches];
         if (batch.Count == 0) {
             break;
         }
@@ -88,9 +107,8 @@ ToolpathScene ToolpathSceneBuilder::Build(const SceneProgram& program, const Sce
             builder.Scene_.Stopped_ = true;
             break;
         }
-        parsing = std::async(std::launch::async, fill, std::ref(batches[(k + 1) % 2]));
+        start((k + kBatches - 1) % kBatches);
         if (!builder.ReadBatch(batch, reader)) {
-            parsing.get();
             break;
         }
         read += batch.Count;
@@ -108,7 +126,7 @@ bool ToolpathSceneBuilder::ReadBatch(const ParsedBatch& batch, ProgramReader& re
                 SceneRefusal{index, "the program has more lines than the toolpath view can show"};
             return false;
         }
-        const LineReading reading = reader.Read(batch.Lines[k]);
+        const LineReading reading = reader.Read(batch.Lines[k], batch.Words[k]);
         if (reading.Kind == LineKind::Refused) {
             Scene_.Refusal_ =
                 SceneRefusal{index, ProgramRefusal{c, std::string(LineText(c)), reading.Problem}.Message()};

@@ -21,9 +21,9 @@
 //
 // Nothing is refused for its size but a program of more than 2^28 lines, which ends where the
 // line index runs out, as a refusal. progress, when set, is asked every few thousand lines with
-// the fraction read; true stops the build, and the scene says it is partial. Lines are parsed on a
-// second thread while the last ones are read: the line accessor is called from it, one call at a
-// time, and must not change the lines while the build runs.
+// the fraction read; true stops the build, and the scene says it is partial. Lines are parsed on
+// other threads while the last ones are read: the line accessor is called from two threads at
+// once, so it must only read, and the lines must not change while the build runs.
 
 #include <array>
 #include <cstddef>
@@ -73,9 +73,10 @@ class ToolpathSceneBuilder {
         bool Ticked = false;
     };
 
-    // Lines parsed ahead of their reading.
+    // Lines parsed, and their words read, ahead of their reading.
     struct ParsedBatch {
         std::vector<ParsedLine> Lines = std::vector<ParsedLine>(kSceneBatchLines);
+        std::vector<WordsReadAhead> Words = std::vector<WordsReadAhead>(kSceneBatchLines);
         std::vector<std::int32_t> Indices = std::vector<std::int32_t>(kSceneBatchLines);
         std::vector<bool> Ticked = std::vector<bool>(kSceneBatchLines);
         std::size_t Count = 0;

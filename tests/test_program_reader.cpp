@@ -5,11 +5,13 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "files/ProgramFile.h"
 #include "gcode/LineCodec.h"
+#include "gcode/LineWords.h"
 #include "gcode/ProgramReader.h"
 
 namespace velmora {
@@ -374,6 +376,54 @@ TEST(AxesSetByProgram, CountsMovesAndG92ButNotOffsets) {
 TEST(AxesSetByProgram, CountsTheAxesOfALineRefusedOnlyForItsKnownStart) {
     const std::vector<std::string_view> lines = {"G0 X0 Y0", "G1 X10 Y10", "G28", "G3 Z-3 R1", "G0 X0 Y0"};
     EXPECT_EQ(AxesSetByProgram(lines), (std::array<bool, 3>{true, true, true}));
+}
+
+// Everything a reading says, as text, so that two readings compare in one assertion.
+std::string ReadingText(const LineReading& r) {
+    std::string text = std::to_string(static_cast<int>(r.Kind)) + " [" + r.Problem + "] " +
+                       r.Constructs.to_string() + " m" + std::to_string(static_cast<int>(r.Motion)) + "/" +
+                       std::to_string(r.MotionWord);
+    for (int a = 0; a < 3; ++a) {
+        text += " s" + std::to_string(r.Start.Known[a]) + ":" + std::to_string(r.Start.Value[a]);
+        text +=
+            " t" + std::to_string(r.TargetKnown[a]) + ":" + std::to_string(static_cast<double>(r.Target[a]));
+        text += " n" + std::to_string(r.Named[a]) + " c" + std::to_string(static_cast<double>(r.Centre[a]));
+    }
+    text += " " + std::to_string(r.SetsPosition) + std::to_string(r.ChangesOrigin) +
+            std::to_string(static_cast<int>(r.Plane)) + std::to_string(r.Clockwise) +
+            std::to_string(r.WholeCircle);
+    text += " h" + std::to_string(static_cast<double>(r.HoleZ)) + "/" +
+            std::to_string(static_cast<double>(r.HoleR));
+    return text;
+}
+
+// The scene builder reads each line's words on another thread before the reader reads the line:
+// that must give the very reading the reader gives by itself, refusals included, on every real
+// program and on every line the reader refuses.
+TEST(ProgramReader, WordsReadAheadGiveTheSameReading) {
+    std::vector<std::vector<std::string>> programs;
+    for (const auto& entry : std::filesystem::directory_iterator(VELMORA_PROGRAMS_DIR)) {
+        if (entry.path().extension() != ".md") {
+            programs.push_back(ReadProgramFile(entry.path().string()));
+        }
+    }
+    programs.push_back({"G0 X0 Y0 Z5", "G1 X1 X2", "G1 Z#1", "G2 X10 Y0 R4", "G1 X1 (a (b) c)", "G1 Z-1",
+                        "M98 P100", "G0 G1 X1", "G1 @10 ^45", "G1 X1..2", "G20", "G2 X3 Y0 I1"});
+    ASSERT_GT(programs.size(), 10u);
+    for (const std::vector<std::string>& lines : programs) {
+        const std::vector<std::string_view> views(lines.begin(), lines.end());
+        ProgramReader byItself(AxesSetByProgram(views));
+        ProgramReader withWordsAhead(AxesSetByProgram(views));
+        ParsedLine line;
+        WordsReadAhead ahead;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            ParseGCodeLine(lines[k], line);
+            ReadWordsAhead(line, ahead);
+            const std::string expected = ReadingText(byItself.Read(line));
+            ASSERT_EQ(ReadingText(withWordsAhead.Read(line, ahead)), expected)
+                << "line " << k << ": " << lines[k];
+        }
+    }
 }
 
 }  // namespace

@@ -265,6 +265,44 @@ TEST(ToolpathSceneBuilder, AStopEndsTheBuildAsPartial) {
     EXPECT_EQ(whole.Vertices().size(), lines.size() - 1);
 }
 
+// Lines are parsed in batches on other threads, several at once: a long program comes out in its
+// own order, its ticks by segment, and a refusal far into it ends the scene at that line.
+TEST(ToolpathSceneBuilder, ManyBatchesKeepTheProgramsOrder) {
+    std::vector<std::string> lines = {"(first)", "G21 G0 X0 Y0 Z5"};
+    constexpr int kMoves = 9 * static_cast<int>(kSceneBatchLines) + 123;
+    for (int k = 1; k <= kMoves; ++k) {
+        if (k == kMoves / 2) {
+            lines.push_back("(second)");  // opens the second segment, which is not ticked
+        }
+        lines.push_back("G1 X" + std::to_string(k) + " Y" + std::to_string(k % 7));
+    }
+    const SegmentTable segments = ScanSegments(lines);
+    ASSERT_EQ(segments.size(), 2U);
+    const std::vector<bool> ticks = {true, false};
+    const ToolpathScene whole = ToolpathSceneBuilder::Build(SceneProgramOf(lines, &segments, &ticks));
+    ASSERT_TRUE(whole.Whole());
+    ASSERT_EQ(whole.Vertices().size(), static_cast<std::size_t>(kMoves) + 1);
+    int move = 0;
+    for (std::uint32_t v = 1; v < whole.Vertices().size(); ++v) {
+        ++move;
+        const SceneVertex& vertex = whole.Vertices()[v];
+        ASSERT_EQ(vertex.X, static_cast<float>(move)) << "vertex " << v;
+        ASSERT_EQ(vertex.Y, static_cast<float>(move % 7)) << "vertex " << v;
+        ASSERT_EQ(lines[whole.LineOfVertex(v)],
+                  "G1 X" + std::to_string(move) + " Y" + std::to_string(move % 7));
+        ASSERT_EQ((vertex.LineAndKind & kSceneTickedBit) != 0, whole.LineOfVertex(v) < segments[1].FirstLine);
+    }
+    ExpectLineMapsAgree(whole, static_cast<std::uint32_t>(lines.size()));
+
+    const std::size_t refused = lines.size() - 2 * kSceneBatchLines - 5;
+    lines[refused] = "G1 X#1";
+    const ToolpathScene cut = ToolpathSceneBuilder::Build(SceneProgramOf(lines, &segments, &ticks));
+    ASSERT_TRUE(cut.Refusal().has_value());
+    EXPECT_EQ(cut.Refusal()->Line, refused);
+    ASSERT_FALSE(cut.Vertices().empty());
+    EXPECT_EQ(cut.LineOfVertex(static_cast<std::uint32_t>(cut.Vertices().size() - 1)), refused - 1);
+}
+
 // Packed lines feed the builder as a vector of strings does, and an output (no table) is read whole.
 TEST(ToolpathSceneBuilder, PackedLinesAndOutputsWithoutATable) {
     const std::vector<std::string> lines = {"G20", "G0 X0 Y0 Z0.2", "G1 Z-0.1 F10", "G2 X1 Y0 I0.5 J0"};
