@@ -5,9 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "files/PackedLines.h"
 #include "scene/ToolpathSceneBuilder.h"
@@ -74,7 +76,16 @@ void BM_SceneOfTenMillionLineOutput(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(output.size()) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
 }
-// Wall time: the parsing runs on a second thread.
-BENCHMARK(BM_SceneOfTenMillionLineOutput)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Wall time: lines are parsed on other threads. A shared machine's speed varies from run to run,
+// so the best of five builds is reported beside their mean and median.
+BENCHMARK(BM_SceneOfTenMillionLineOutput)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("best",
+                        [](const std::vector<double>& times) {
+                            return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
+                        })
+    ->UseRealTime();
 
 }  // namespace

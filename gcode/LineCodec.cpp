@@ -16,6 +16,22 @@ bool IsLetter(char c) {
     return c >= 'A' && c <= 'Z';
 }
 
+// The letters whose first word is decoded, in the order of the slots below: N, G, X, Y, Z, F, I, J.
+constexpr std::size_t kDecodedLetters = 8;
+constexpr std::array<signed char, 256> kDecodedSlots = [] {
+    std::array<signed char, 256> slots{};
+    slots.fill(-1);
+    const char letters[kDecodedLetters + 1] = "NGXYZFIJ";
+    for (std::size_t k = 0; k < kDecodedLetters; ++k) {
+        slots[static_cast<unsigned char>(letters[k])] = static_cast<signed char>(k);
+    }
+    return slots;
+}();
+
+int DecodedSlot(char c) {
+    return kDecodedSlots[static_cast<unsigned char>(c)];
+}
+
 // Letters of either case, ';' and '(' end a word's text.
 constexpr std::array<bool, 256> kEndsWordText = [] {
     std::array<bool, 256> ends{};
@@ -88,10 +104,17 @@ bool ReadWordInteger(std::string_view wordText, std::int32_t& value) {
 }
 
 void ParseGCodeLine(std::string_view text, ParsedLine& line) {
+    // The first word of each decoded letter, noted as the words are found.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t first[kDecodedLetters] = {kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
     // The word strings of the previous line are emptied and reused rather than made anew: the warp
     // parses every source line in every pass into one record.
     std::size_t words = 0;
-    auto startWord = [&line, &words](char c) -> std::string& {
+    auto startWord = [&line, &words, &first](char c) -> std::string& {
+        const int slot = DecodedSlot(c);
+        if (slot >= 0 && first[slot] == kNone) {
+            first[slot] = words;
+        }
         line.Letters += c;
         if (words == line.WordText.size()) {
             line.WordText.emplace_back();
@@ -155,43 +178,6 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
     }
     line.WordText.resize(words);
 
-    // The first word of each decoded letter, found in one pass over the letters.
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    std::size_t first[8] = {kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
-    for (std::size_t k = 0; k < line.Letters.size(); ++k) {
-        int slot = -1;
-        switch (line.Letters[k]) {
-            case 'N':
-                slot = 0;
-                break;
-            case 'G':
-                slot = 1;
-                break;
-            case 'X':
-                slot = 2;
-                break;
-            case 'Y':
-                slot = 3;
-                break;
-            case 'Z':
-                slot = 4;
-                break;
-            case 'F':
-                slot = 5;
-                break;
-            case 'I':
-                slot = 6;
-                break;
-            case 'J':
-                slot = 7;
-                break;
-            default:
-                break;
-        }
-        if (slot >= 0 && first[slot] == kNone) {
-            first[slot] = k;
-        }
-    }
     if (first[0] != kNone) {
         std::int32_t number = 0;
         line.NInUse = ReadWordInteger(line.WordText[first[0]], number);

@@ -46,11 +46,32 @@ struct LetterWords {
     }
 };
 
-// decoded: the codec's value of the letter's first word, when it has one (X, Y, Z, I, J).
-std::optional<long double> ReadValueWord(const ParsedLine& line, char letter, const LetterWords& at,
-                                         const long double* decoded = nullptr, bool decodedInUse = false) {
+// Why a value word is refused; the messages are built only then, out of the way of every line
+// that passes.
+enum class ValueFault { NoNumber, BeyondReach, Twice };
+
+[[noreturn]] [[gnu::cold]] void RefuseValueWord(char letter, ValueFault fault) {
+    switch (fault) {
+        case ValueFault::NoNumber:
+            throw LineRefused(std::string("the word ") + letter + " has no number Velmora can read");
+        case ValueFault::BeyondReach:
+            throw LineRefused(std::string("the number of ") + letter + " is beyond any machine's reach");
+        case ValueFault::Twice:
+            break;
+    }
+    throw LineRefused(std::string("the word ") + letter +
+                      " stands twice in the line; a machine would refuse it");
+}
+
+// Sets out to the letter's value, or empties it. decoded: the codec's value of the letter's first
+// word, when it has one (X, Y, Z, I, J). The value goes straight into out: a long double copied
+// through a temporary is read back wider than it was written, which stalls the processor.
+inline void ReadValueWord(const ParsedLine& line, char letter, const LetterWords& at,
+                          std::optional<long double>& out, const long double* decoded = nullptr,
+                          bool decodedInUse = false) {
     if (!at.Found) {
-        return std::nullopt;
+        out.reset();
+        return;
     }
     long double number = 0.0L;
     const bool read = decoded ? decodedInUse : ReadWordDecimal(line.WordText[at.First], number);
@@ -58,16 +79,15 @@ std::optional<long double> ReadValueWord(const ParsedLine& line, char letter, co
         number = *decoded;
     }
     if (!read) {
-        throw LineRefused(std::string("the word ") + letter + " has no number Velmora can read");
+        RefuseValueWord(letter, ValueFault::NoNumber);
     }
     if (!(std::fabs(number) <= static_cast<long double>(DBL_MAX))) {
-        throw LineRefused(std::string("the number of ") + letter + " is beyond any machine's reach");
+        RefuseValueWord(letter, ValueFault::BeyondReach);
     }
     if (at.Twice) {
-        throw LineRefused(std::string("the word ") + letter +
-                          " stands twice in the line; a machine would refuse it");
+        RefuseValueWord(letter, ValueFault::Twice);
     }
-    return number;
+    out = number;
 }
 
 // A program-number line ("O1000", ":O1001", "O0000 (PART)"): the O word with digits only, after
@@ -199,19 +219,20 @@ void ReadLineWords(const ParsedLine& line, LineWords& words) {
                 break;
         }
     }
-    words.Axis[kAxisX] = ReadValueWord(line, 'X', values[0], &line.X, line.XInUse);
-    words.Axis[kAxisY] = ReadValueWord(line, 'Y', values[1], &line.Y, line.YInUse);
-    words.Axis[kAxisZ] = ReadValueWord(line, 'Z', values[2], &line.Z, line.ZInUse);
-    words.Offset[kAxisX] = ReadValueWord(line, 'I', values[3], &line.I, line.IInUse);
-    words.Offset[kAxisY] = ReadValueWord(line, 'J', values[4], &line.J, line.JInUse);
-    words.Offset[kAxisZ] = ReadValueWord(line, 'K', values[5]);
-    words.R = ReadValueWord(line, 'R', values[6]);
+    ReadValueWord(line, 'X', values[0], words.Axis[kAxisX], &line.X, line.XInUse);
+    ReadValueWord(line, 'Y', values[1], words.Axis[kAxisY], &line.Y, line.YInUse);
+    ReadValueWord(line, 'Z', values[2], words.Axis[kAxisZ], &line.Z, line.ZInUse);
+    ReadValueWord(line, 'I', values[3], words.Offset[kAxisX], &line.I, line.IInUse);
+    ReadValueWord(line, 'J', values[4], words.Offset[kAxisY], &line.J, line.JInUse);
+    ReadValueWord(line, 'K', values[5], words.Offset[kAxisZ]);
+    ReadValueWord(line, 'R', values[6], words.R);
 }
 
 void ReadWordsAhead(const ParsedLine& line, WordsReadAhead& ahead) {
     try {
         ReadLineWords(line, ahead.Words);
         ahead.Refused = false;
+        ahead.Problem.clear();
     } catch (const LineRefused& refused) {
         ahead.Refused = true;
         ahead.Problem = refused.Why;

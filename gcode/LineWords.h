@@ -33,7 +33,8 @@ struct LineWords {
 void ReadLineWords(const ParsedLine& line, LineWords& words);
 
 // A line's words read before the line itself is read, e.g. on another thread while the reader
-// reads earlier lines: the words, or why a machine would refuse the line. Never throws.
+// reads earlier lines: the words, or why a machine would refuse the line (Problem is empty unless
+// Refused; Words means nothing when it is). Never throws.
 struct WordsReadAhead {
     LineWords Words;
     bool Refused = false;

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <utility>
 
 #include "engine/ArcInterpolator.h"
 #include "gcode/LineCodec.h"
 #include "gcode/LineWords.h"
+#include "gcode/ParseAhead.h"
 #include "gcode/ProgramCheck.h"
 #include "scene/SceneSimplify.h"
 #include "util/LargePages.h"
@@ -60,64 +62,33 @@ ToolpathScene ToolpathSceneBuilder::Build(const SceneProgram& program, const Sce
                      builder.Scene_.Vertices_.capacity() * sizeof(SceneVertex));
     ProgramReader reader(builder.AxesSet(ranges, progress));
 
-    // Parsing a line and reading its words need nothing of the lines before it; only the reading
-    // does. Two batches are parsed on other threads while this one reads a third, so that both
-    // cores stay busy and the build runs at the reader's own speed.
-    std::size_t range = 0;
-    std::int32_t next = ranges.empty() ? 0 : ranges[0].First;
-    const auto assign = [&](ParsedBatch& batch) {
-        batch.Count = 0;
-        while (batch.Count < kSceneBatchLines && range < ranges.size()) {
-            if (next > ranges[range].Last) {
-                if (++range < ranges.size()) {
-                    next = ranges[range].First;
-                }
-                continue;
-            }
-            batch.Indices[batch.Count] = next;
-            batch.Ticked[batch.Count] = ranges[range].Ticked;
-            ++batch.Count;
-            ++next;
-        }
-    };
-    const auto parse = [&builder](ParsedBatch& batch) {
-        for (std::size_t k = 0; k < batch.Count; ++k) {
-            ParseGCodeLine(builder.LineText(batch.Indices[k]), batch.Lines[k]);
-            ReadWordsAhead(batch.Lines[k], batch.Words[k]);
-        }
-    };
-    constexpr std::size_t kBatches = 3;
-    std::array<ParsedBatch, kBatches> batches;
-    std::array<std::future<void>, kBatches> parsing;  // after batches: waited for before they go
-    const auto start = [&](std::size_t slot) {
-        assign(batches[slot]);
-        parsing[slot] = std::async(std::launch::async, parse, std::ref(batches[slot]));
-    };
-    for (std::size_t slot = 0; slot + 1 < kBatches; ++slot) {
-        start(slot);
+    // Lines are parsed and their words read on two other threads while this one reads them.
+    std::vector<LineSpan> spans;
+    spans.reserve(ranges.size());
+    for (const LineRange& range : ranges) {
+        spans.push_back({range.First, range.Last, range.Ticked});
     }
+    ParseAhead parsed(std::move(spans), [&builder](std::int32_t index) { return builder.LineText(index); });
     std::size_t read = 0;
-    for (std::size_t k = 0;; ++k) {
-        parsing[k % kBatches].get();
-        const ParsedBatch& batch = batches[k % kBatches];
-        if (batch.Count == 0) {
+    std::size_t nextAsk = 0;
+    while (const ParseAhead::Batch* batch = parsed.Next()) {
+        if (progress && read >= nextAsk) {
+            nextAsk = read + kSceneProgressLines;
+            if (progress(total > 0 ? static_cast<double>(read) / static_cast<double>(total) : 1.0)) {
+                builder.Scene_.Stopped_ = true;
+                break;
+            }
+        }
+        if (!builder.ReadBatch(*batch, reader)) {
             break;
         }
-        if (progress && progress(total > 0 ? static_cast<double>(read) / static_cast<double>(total) : 1.0)) {
-            builder.Scene_.Stopped_ = true;
-            break;
-        }
-        start((k + kBatches - 1) % kBatches);
-        if (!builder.ReadBatch(batch, reader)) {
-            break;
-        }
-        read += batch.Count;
+        read += batch->Count;
     }
     builder.Finish();
     return std::move(builder.Scene_);
 }
 
-bool ToolpathSceneBuilder::ReadBatch(const ParsedBatch& batch, ProgramReader& reader) {
+bool ToolpathSceneBuilder::ReadBatch(const ParseAhead::Batch& batch, ProgramReader& reader) {
     for (std::size_t k = 0; k < batch.Count; ++k) {
         const std::int32_t c = batch.Indices[k];
         const auto index = static_cast<std::uint32_t>(c);

@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gcode/ParseAhead.h"
 #include "gcode/ParsedLine.h"
 #include "gcode/ProgramReader.h"
 #include "gcode/SegmentScan.h"
@@ -41,8 +42,8 @@
 namespace velmora {
 
 inline constexpr int kMaxArcSamples = 1000;
-// Lines are parsed and read in batches of this many; progress is asked between batches.
-inline constexpr std::size_t kSceneBatchLines = 4096;
+// progress is asked after about this many lines.
+inline constexpr std::size_t kSceneProgressLines = 4096;
 
 struct SceneProgram {
     std::size_t LineCount = 0;
@@ -73,18 +74,9 @@ class ToolpathSceneBuilder {
         bool Ticked = false;
     };
 
-    // Lines parsed, and their words read, ahead of their reading.
-    struct ParsedBatch {
-        std::vector<ParsedLine> Lines = std::vector<ParsedLine>(kSceneBatchLines);
-        std::vector<WordsReadAhead> Words = std::vector<WordsReadAhead>(kSceneBatchLines);
-        std::vector<std::int32_t> Indices = std::vector<std::int32_t>(kSceneBatchLines);
-        std::vector<bool> Ticked = std::vector<bool>(kSceneBatchLines);
-        std::size_t Count = 0;
-    };
-
     explicit ToolpathSceneBuilder(const SceneProgram& program);
     // Reads a batch of parsed lines; false when the scene ends in it.
-    bool ReadBatch(const ParsedBatch& batch, ProgramReader& reader);
+    bool ReadBatch(const ParseAhead::Batch& batch, ProgramReader& reader);
     std::vector<LineRange> LinesToRead() const;
     std::array<bool, 3> AxesSet(const std::vector<LineRange>& ranges,
                                 const SceneBuildProgress& progress) const;

@@ -232,6 +232,11 @@ TEST(ProgramReader, RefusesWhatItCannotFollow) {
         {"G0 X1 M99", "subprogram"},
         {"G1 X1 (a (b) c)", "comment inside a comment"},
         {"G1 @10 ^45", "polar coordinates (@ and ^)"},
+        // Marks far into a long word, past its first eight characters, and in its last ones.
+        {"G1 X12345678.5#1", "G-code interpreter"},
+        {"G1 Y0.000000001[2]", "G-code interpreter"},
+        {"G1 X1 Y2.1234567890123^", "polar coordinates (@ and ^)"},
+        {"G1 Z-1.2345678@", "polar coordinates (@ and ^)"},
         {"G154", "work coordinate system (P)"},
         {"G154 P0", "work coordinate system (P)"},
         {"G0 G1 X1", "two motion words"},

@@ -269,7 +269,7 @@ TEST(ToolpathSceneBuilder, AStopEndsTheBuildAsPartial) {
 // own order, its ticks by segment, and a refusal far into it ends the scene at that line.
 TEST(ToolpathSceneBuilder, ManyBatchesKeepTheProgramsOrder) {
     std::vector<std::string> lines = {"(first)", "G21 G0 X0 Y0 Z5"};
-    constexpr int kMoves = 9 * static_cast<int>(kSceneBatchLines) + 123;
+    constexpr int kMoves = 20 * static_cast<int>(kParseAheadBatchLines) + 123;
     for (int k = 1; k <= kMoves; ++k) {
         if (k == kMoves / 2) {
             lines.push_back("(second)");  // opens the second segment, which is not ticked
@@ -294,7 +294,7 @@ TEST(ToolpathSceneBuilder, ManyBatchesKeepTheProgramsOrder) {
     }
     ExpectLineMapsAgree(whole, static_cast<std::uint32_t>(lines.size()));
 
-    const std::size_t refused = lines.size() - 2 * kSceneBatchLines - 5;
+    const std::size_t refused = lines.size() - 2 * kParseAheadBatchLines - 5;
     lines[refused] = "G1 X#1";
     const ToolpathScene cut = ToolpathSceneBuilder::Build(SceneProgramOf(lines, &segments, &ticks));
     ASSERT_TRUE(cut.Refusal().has_value());
