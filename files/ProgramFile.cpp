@@ -19,17 +19,32 @@ struct FileCloser {
 
 }  // namespace
 
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    // Counted first, so that a long program's lines are never moved as the list grows.
+namespace {
+
+// At least the number of lines in text, counted so that a long program's list is made once
+// rather than moved as it grows.
+std::size_t LinesAtMost(std::string_view text) {
     std::size_t breaks = 1;
     for (const char c : text) {
         breaks += (c == '\n' || c == '\r') ? 1 : 0;
     }
-    lines.reserve(breaks);
+    return breaks;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    lines.reserve(LinesAtMost(text));
     ForEachLine(
         text, [&](std::size_t start, std::size_t length) { lines.emplace_back(text.substr(start, length)); });
     return lines;
+}
+
+void AppendLineViews(std::string_view text, std::vector<std::string_view>& lines) {
+    lines.reserve(lines.size() + LinesAtMost(text));
+    ForEachLine(text,
+                [&](std::size_t start, std::size_t length) { lines.push_back(text.substr(start, length)); });
 }
 
 std::string ReadFileBytes(const std::string& fileName) {

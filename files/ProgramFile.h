@@ -38,6 +38,8 @@ void ForEachLine(std::string_view text, OnLine&& onLine) {
 }
 
 std::vector<std::string> SplitLines(std::string_view text);
+// The same lines as views into text, added after those lines already holds: text must outlive them.
+void AppendLineViews(std::string_view text, std::vector<std::string_view>& lines);
 
 // The whole content of a file.
 std::string ReadFileBytes(const std::string& fileName);

@@ -104,6 +104,16 @@ TEST(SplitLines, EndsALineAtCrLfLfOrCr) {
         SCOPED_TRACE(::testing::Message()
                      << "text of " << c.text.size() << " bytes: " << ::testing::PrintToString(c.text));
         EXPECT_EQ(SplitLines(c.text), c.lines);
+        // The same lines as views into the text, after the lines already listed.
+        std::vector<std::string_view> views = {"already there"};
+        AppendLineViews(c.text, views);
+        ASSERT_EQ(views.size(), c.lines.size() + 1);
+        EXPECT_EQ(views[0], "already there");
+        for (std::size_t k = 0; k < c.lines.size(); ++k) {
+            EXPECT_EQ(views[k + 1], c.lines[k]);
+            EXPECT_TRUE(views[k + 1].empty() || (views[k + 1].data() >= c.text.data() &&
+                                                 views[k + 1].data() < c.text.data() + c.text.size()));
+        }
     }
 }
 

@@ -367,6 +367,49 @@ TEST(AxesSetByProgram, CountsMovesAndG92ButNotOffsets) {
     }
 }
 
+// Over a segment table the reading takes the lines of the valid segments only, in table order,
+// and lines the table names past the end of the text as empty.
+TEST(AxesSetByProgram, ReadsTheLinesOfTheValidSegments) {
+    const std::vector<std::string> lines = {"G0 X1",  "(one)",   "G1 Y1", "(two)",
+                                            "G92 Z0", "(three)", "G1 X2", "G1 Z4"};
+    auto segment = [](std::int32_t first, std::int32_t last, bool valid = true) {
+        CodeSegment s;
+        s.Valid = valid;
+        s.FirstLine = first;
+        s.LastLine = last;
+        return s;
+    };
+    struct Case {
+        const char* what;
+        SegmentTable segments;
+        std::array<bool, 3> expected;
+    };
+    const Case cases[] = {
+        {"the scanned table", ScanSegments(lines), {true, true, true}},
+        {"lines before the first segment are not read", {segment(1, 2)}, {false, true, false}},
+        {"an invalid segment is not read", {segment(1, 2), segment(3, 4, false)}, {false, true, false}},
+        {"an empty segment reads nothing", {segment(4, 3), segment(5, 6)}, {true, false, false}},
+        {"lines past the end read as empty", {segment(5, 12)}, {true, false, true}},
+        {"table order, not line order", {segment(6, 7), segment(0, 0)}, {true, false, true}},
+        {"no segment at all", {}, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AxesSetByProgram(lines, c.segments), c.expected);
+        // The same answer from views, and from the lines listed in reading order.
+        const std::vector<std::string_view> views(lines.begin(), lines.end());
+        EXPECT_EQ(AxesSetByProgram(views, c.segments), c.expected);
+        std::vector<std::string_view> read;
+        for (const CodeSegment& s : c.segments) {
+            for (std::int32_t k = s.FirstLine; s.Valid && k <= s.LastLine; ++k) {
+                read.push_back(static_cast<std::size_t>(k) < lines.size() ? views[static_cast<std::size_t>(k)]
+                                                                          : std::string_view());
+            }
+        }
+        EXPECT_EQ(AxesSetByProgram(read), c.expected);
+    }
+}
+
 // Found by fuzz_program_reader. Read with every position known, as AxesSetByProgram reads, "G3
 // Z-3 R1" ends where it starts and is refused; read as the warp reads it, with X and Y unknown
 // after G28, the same line is a move to Z-3. Its Z counts as set, so Z is not taken as known at 0
