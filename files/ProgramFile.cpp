@@ -53,11 +53,15 @@ std::string ReadFileBytes(const std::string& fileName) {
         ThrowFileError("read", fileName, errno);
     }
     std::string bytes;
-    // A regular file's size is known: its bytes go into place once instead of being moved each
-    // time the string grows. (Anything else is read as it comes.)
+    // A regular file's size is known: its bytes are read straight into place. Anything else, and
+    // whatever a growing file holds beyond that size, is read as it comes.
     struct stat status {};
     if (::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(status.st_size));
+        bytes.resize(static_cast<std::size_t>(status.st_size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+        if (std::ferror(file.get())) {
+            ThrowFileError("read", fileName, errno != 0 ? errno : EIO);
+        }
     }
     char buffer[1 << 16];
     for (;;) {

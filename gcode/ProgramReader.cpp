@@ -315,16 +315,22 @@ std::array<bool, 3> AxesSetOf(const ForEachLine& forEach, const std::function<bo
     std::array<bool, 3> set{};
     // An axis whose letter stands nowhere in the text can never be set: once every other axis
     // is, the answer is complete. A look at the bytes costs far less than reading each line.
-    std::array<bool, 3> lettered{};
-    forEach([&lettered](std::string_view text) {
+    // A program without one of the letters is looked at whole: a table lookup a byte, no branch.
+    static constexpr std::array<unsigned char, 256> kAxisLetter = [] {
+        std::array<unsigned char, 256> bits{};
+        bits['X'] = bits['x'] = 1;
+        bits['Y'] = bits['y'] = 2;
+        bits['Z'] = bits['z'] = 4;
+        return bits;
+    }();
+    unsigned letters = 0;
+    forEach([&letters](std::string_view text) {
         for (const char c : text) {
-            const char upper = static_cast<char>(c & ~0x20);
-            lettered[0] = lettered[0] || upper == 'X';
-            lettered[1] = lettered[1] || upper == 'Y';
-            lettered[2] = lettered[2] || upper == 'Z';
+            letters |= kAxisLetter[static_cast<unsigned char>(c)];
         }
-        return !(lettered[0] && lettered[1] && lettered[2]);
+        return letters != 7;
     });
+    const std::array<bool, 3> lettered = {(letters & 1) != 0, (letters & 2) != 0, (letters & 4) != 0};
     const auto complete = [&set, &lettered] {
         return (set[0] || !lettered[0]) && (set[1] || !lettered[1]) && (set[2] || !lettered[2]);
     };

@@ -9,7 +9,11 @@ SegmentTable ScanSegments(ProgramLines lines) {
     for (std::size_t j = 0; j < lines.size(); ++j) {
         const std::string_view line = lines[j];
         const auto index = static_cast<std::int32_t>(j);
-        if (line.find_first_of("(%") != std::string_view::npos) {
+        unsigned opens = 0;  // without a branch a byte: lines are read many bytes at once
+        for (const char c : line) {
+            opens |= (c == '(' || c == '%') ? 1U : 0U;
+        }
+        if (opens != 0) {
             CodeSegment segment;
             segment.FirstLineText = std::string(line);
             segment.Valid = true;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,55 @@ class ProgramFileTest : public ::testing::Test {
 
 // ---------------------------------------------------------------------------------------------
 // Splitting text into lines
+
+// One byte at a time, as the rule says: the reference for the splitter, which looks at many.
+std::vector<std::string> LinesOneByteAtATime(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            line += text[i];
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Breaks at every place of an eight-byte word, among bytes that differ from CR and LF by one bit
+// (and bytes of zero, whose borrows could mark a place wrongly), in texts of every length.
+TEST(SplitLines, FindsEveryBreakAmongBytesNearCrAndLf) {
+    const char alphabet[] = {'a',    '\r',   '\n',   '\x8a', '\x8d', '\x0b',
+                             '\x0c', '\x09', '\x0f', '\x00', '\x2a', 'Z'};
+    std::mt19937 random(1729);
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 1);
+    std::uniform_int_distribution<std::size_t> lengthOf(0, 70);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(lengthOf(random), 'a');
+        for (char& c : text) {
+            c = alphabet[pick(random)];
+        }
+        SCOPED_TRACE(::testing::PrintToString(text));
+        ASSERT_EQ(SplitLines(text), LinesOneByteAtATime(text));
+    }
+    for (std::size_t length = 0; length < 40; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char* breakText : {"\n", "\r", "\r\n"}) {
+                std::string text(length, 'x');
+                text.replace(at, 1, breakText);
+                SCOPED_TRACE(::testing::PrintToString(text));
+                ASSERT_EQ(SplitLines(text), LinesOneByteAtATime(text));
+            }
+        }
+    }
+}
 
 TEST(SplitLines, EndsALineAtCrLfLfOrCr) {
     using std::string_literals::operator""s;
