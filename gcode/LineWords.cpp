@@ -1,5 +1,6 @@
 #include "gcode/LineWords.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -11,6 +12,17 @@
 
 namespace velmora {
 namespace {
+
+// What a character may show in a word: parameters and expressions, or polar coordinates. Looked
+// up a character at a time, without a branch.
+constexpr unsigned char kParameterMark = 1;
+constexpr unsigned char kPolarMark = 2;
+constexpr std::array<unsigned char, 256> kInterpreterMark = [] {
+    std::array<unsigned char, 256> marks{};
+    marks['#'] = marks['['] = marks[']'] = kParameterMark;
+    marks['@'] = marks['^'] = kPolarMark;
+    return marks;
+}();
 
 bool IsComment(char c) {
     return c == '(' || c == ';';
@@ -102,12 +114,12 @@ LineWords ReadLineWords(const ParsedLine& line, std::vector<std::pair<int, std::
             continue;
         }
         const std::string& text = line.WordText[k];
-        bool interpreterText = c == '#' || c == '[' || c == ']';
-        bool polar = c == '@' || c == '^';
+        unsigned marks = kInterpreterMark[static_cast<unsigned char>(c)];
         for (const char t : text) {
-            interpreterText = interpreterText || t == '#' || t == '[' || t == ']';
-            polar = polar || t == '@' || t == '^';
+            marks |= kInterpreterMark[static_cast<unsigned char>(t)];
         }
+        const bool interpreterText = (marks & kParameterMark) != 0;
+        const bool polar = (marks & kPolarMark) != 0;
         if (interpreterText) {
             throw LineRefused(
                 "parameters and expressions (# and [ ]) need a G-code interpreter; expand the program "

@@ -210,6 +210,21 @@ DecimalDigits TakeDecimalDigits(std::string_view text, std::size_t& i) {
 // divide of two exact values gives the correctly rounded result; anything longer goes through the
 // standard library's conversion.
 bool ConvertDigits(std::string_view intDigits, std::string_view fracDigits, long double& value) {
+    if (intDigits.size() + fracDigits.size() <= 19) {
+        // Every digit fits (10^19 < 2^64): the whole text as one integer over a power of ten. It
+        // is the same number as below, where zeros are moved into the exponent, and one multiply
+        // or divide of two exact values rounds the same number the same way.
+        std::uint64_t whole = 0;
+        for (const char c : intDigits) {
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        for (const char c : fracDigits) {
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        value = fracDigits.empty() ? static_cast<long double>(whole)
+                                   : static_cast<long double>(whole) / kPow10L[fracDigits.size()];
+        return true;
+    }
     std::uint64_t mantissa = 0;
     int significant = 0;
     int exponent = -static_cast<int>(fracDigits.size());
