@@ -9,6 +9,7 @@
 #include "files/AtomicFileWriter.h"
 #include "files/FileNames.h"
 #include "gcode/LineCodec.h"
+#include "util/LargeBuffer.h"
 
 namespace velmora {
 namespace {
@@ -43,6 +44,8 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 void AppendLineViews(std::string_view text, std::vector<std::string_view>& lines) {
     lines.reserve(lines.size() + LinesAtMost(text));
+    AdviseLargeBuffer(lines.data() + lines.size(),
+                      (lines.capacity() - lines.size()) * sizeof(std::string_view));
     ForEachLine(text,
                 [&](std::size_t start, std::size_t length) { lines.push_back(text.substr(start, length)); });
 }
@@ -57,6 +60,8 @@ std::string ReadFileBytes(const std::string& fileName) {
     // whatever a growing file holds beyond that size, is read as it comes.
     struct stat status {};
     if (::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
+        AdviseLargeBuffer(bytes.data(), bytes.capacity());
         bytes.resize(static_cast<std::size_t>(status.st_size));
         bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
         if (std::ferror(file.get())) {

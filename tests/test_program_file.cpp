@@ -195,6 +195,25 @@ TEST_F(ProgramFileTest, ReadsALargeFileWhole) {
     EXPECT_EQ(ReadProgramFile(PathOf("big.ngc")), lines);
 }
 
+// Past a few megabytes the buffers are filled after the advice of util/LargeBuffer.h: the bytes
+// and the lines must come out as they went in all the same.
+TEST_F(ProgramFileTest, ReadsAFileOfManyMegabytesByteForByte) {
+    std::mt19937 random(31);
+    std::uniform_int_distribution<int> byteOf(0, 255);
+    std::string bytes(6'500'001, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(byteOf(random));
+    }
+    WriteRaw(PathOf("big.ngc"), bytes);
+    const std::string read = ReadFileBytes(PathOf("big.ngc"));
+    EXPECT_TRUE(read == bytes);
+    std::vector<std::string_view> views;
+    AppendLineViews(read, views);
+    const std::vector<std::string> lines = SplitLines(bytes);
+    ASSERT_EQ(views.size(), lines.size());
+    EXPECT_TRUE(std::equal(views.begin(), views.end(), lines.begin()));
+}
+
 TEST_F(ProgramFileTest, ReadingAMissingFileOrAFolderFailsNamingIt) {
     const std::string names[] = {PathOf("missing.ngc"), PathOf("no/such/folder/x.ngc"), folder_.string()};
     for (const std::string& name : names) {
