@@ -195,13 +195,28 @@ LineWords ReadLineWords(const ParsedLine& line, std::vector<std::pair<int, std::
                 break;
         }
     }
-    words.Axis[kAxisX] = ReadValueWord(line, 'X', values[0], &line.X, line.XInUse);
-    words.Axis[kAxisY] = ReadValueWord(line, 'Y', values[1], &line.Y, line.YInUse);
-    words.Axis[kAxisZ] = ReadValueWord(line, 'Z', values[2], &line.Z, line.ZInUse);
-    words.Offset[kAxisX] = ReadValueWord(line, 'I', values[3], &line.I, line.IInUse);
-    words.Offset[kAxisY] = ReadValueWord(line, 'J', values[4], &line.J, line.JInUse);
-    words.Offset[kAxisZ] = ReadValueWord(line, 'K', values[5]);
-    words.R = ReadValueWord(line, 'R', values[6]);
+    // Most lines have few of these letters: the others stay without a value, with no call.
+    if (values[0].Found) {
+        words.Axis[kAxisX] = ReadValueWord(line, 'X', values[0], &line.X, line.XInUse);
+    }
+    if (values[1].Found) {
+        words.Axis[kAxisY] = ReadValueWord(line, 'Y', values[1], &line.Y, line.YInUse);
+    }
+    if (values[2].Found) {
+        words.Axis[kAxisZ] = ReadValueWord(line, 'Z', values[2], &line.Z, line.ZInUse);
+    }
+    if (values[3].Found) {
+        words.Offset[kAxisX] = ReadValueWord(line, 'I', values[3], &line.I, line.IInUse);
+    }
+    if (values[4].Found) {
+        words.Offset[kAxisY] = ReadValueWord(line, 'J', values[4], &line.J, line.JInUse);
+    }
+    if (values[5].Found) {
+        words.Offset[kAxisZ] = ReadValueWord(line, 'K', values[5]);
+    }
+    if (values[6].Found) {
+        words.R = ReadValueWord(line, 'R', values[6]);
+    }
     return words;
 }
 
