@@ -29,13 +29,17 @@ std::string LoadedFileName(const std::string& input) {
 }  // namespace
 
 ProgramInput LoadProgramInput(const std::string& input) {
-    ProgramInput program;
+    auto text = std::make_unique<ProgramInput::Text>();
     try {
-        program.Lines = ReadProgramFile(input);
+        text->Bytes = ReadFileBytes(input);
     } catch (const FileError& error) {
         throw CliError(error.what());
     }
-    program.Lines.insert(program.Lines.begin(), LoadCommentLine(LoadedFileName(input)));
+    text->LoadComment = LoadCommentLine(LoadedFileName(input));
+    ProgramInput program;
+    program.Lines.push_back(text->LoadComment);
+    AppendLineViews(text->Bytes, program.Lines);
+    program.Held = std::move(text);
     program.Segments = ScanSegments(program.Lines);
     return program;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The program a command works on: the input file read as the window loads it (the load comment
-// in front, so that line numbers are the file's own) and its segments scanned.
+// in front, so that line numbers are the file's own) and its segments scanned. The file is read
+// in one buffer and its lines are views into it: no line is copied.
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gcode/SegmentScan.h"
@@ -10,7 +13,13 @@
 namespace velmora::cli {
 
 struct ProgramInput {
-    std::vector<std::string> Lines;
+    // What Lines point into: held apart, so that moving the input leaves the views in place.
+    struct Text {
+        std::string LoadComment;
+        std::string Bytes;  // the file's
+    };
+    std::unique_ptr<const Text> Held;
+    std::vector<std::string_view> Lines;
     SegmentTable Segments;
 };
 

@@ -20,9 +20,8 @@ bool SamePosition(const AxisPosition& a, const AxisPosition& b) {
 
 class ReplayCheck {
   public:
-    ReplayCheck(const std::vector<std::string>& lines, const SegmentTable& segments,
-                const std::array<bool, 3>& axesSet, const RunSettings& settings,
-                const CheckStopRequest& stopRequested)
+    ReplayCheck(ProgramLines lines, const SegmentTable& segments, const std::array<bool, 3>& axesSet,
+                const RunSettings& settings, const CheckStopRequest& stopRequested)
         : Lines_(lines),
           Segments_(segments),
           Settings_(settings),
@@ -141,7 +140,7 @@ class ReplayCheck {
 
     std::string_view LineAt(std::int32_t c) const {
         const bool inText = c >= 0 && static_cast<std::size_t>(c) < Lines_.size();
-        return inText ? std::string_view(Lines_[static_cast<std::size_t>(c)]) : std::string_view();
+        return inText ? Lines_[static_cast<std::size_t>(c)] : std::string_view();
     }
 
     void Refuse(std::int32_t c, std::string reason) {
@@ -154,7 +153,7 @@ class ReplayCheck {
         return text;
     }
 
-    const std::vector<std::string>& Lines_;
+    const ProgramLines Lines_;
     const SegmentTable& Segments_;
     const RunSettings& Settings_;
     const CheckStopRequest& StopRequested_;
@@ -167,8 +166,7 @@ class ReplayCheck {
 
 }  // namespace
 
-std::optional<ProgramRefusal> CheckPassReplay(const std::vector<std::string>& lines,
-                                              const SegmentTable& segments,
+std::optional<ProgramRefusal> CheckPassReplay(ProgramLines lines, const SegmentTable& segments,
                                               const std::array<bool, 3>& axesSet, const RunSettings& settings,
                                               const CheckStopRequest& stopRequested) {
     if (settings.RoughingPasses() + (settings.FinishingPassDue() ? 1 : 0) < 2) {

@@ -28,8 +28,7 @@ namespace velmora {
 // axesSet: as the program check found them. Gives the first line that passes cannot replay,
 // naming the segment and the pass, or nothing; nothing at once for a single pass. When
 // stopRequested answers true the reading ends there with nothing.
-std::optional<ProgramRefusal> CheckPassReplay(const std::vector<std::string>& lines,
-                                              const SegmentTable& segments,
+std::optional<ProgramRefusal> CheckPassReplay(ProgramLines lines, const SegmentTable& segments,
                                               const std::array<bool, 3>& axesSet, const RunSettings& settings,
                                               const CheckStopRequest& stopRequested = {});
 

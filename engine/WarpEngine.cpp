@@ -90,7 +90,7 @@ struct LeavesHeightMap {
 // The state of one run: what the segments, passes and lines share while the run lasts.
 class WarpRun {
   public:
-    WarpRun(const RunSettings& settings, StepBuffers& steps, const std::vector<std::string>& sourceLines,
+    WarpRun(const RunSettings& settings, StepBuffers& steps, ProgramLines sourceLines,
             const SegmentTable& segments, const std::vector<bool>& selected, const ModelRegistry& model,
             const ProgressCallback& progress, bool warpAgainWithMap)
         : Settings_(settings),
@@ -137,7 +137,7 @@ class WarpRun {
             const std::int32_t recorded = FindHeightMapHeader(SourceLines_);
             if (recorded >= 0) {
                 Result_.Check.Refusal = ProgramRefusal{
-                    recorded, SourceLines_[static_cast<std::size_t>(recorded)],
+                    recorded, std::string(SourceLines_[static_cast<std::size_t>(recorded)]),
                     "this program was warped with a height map already; warp it again only on purpose"};
                 return std::move(Result_);
             }
@@ -755,7 +755,7 @@ class WarpRun {
 
     const RunSettings& Settings_;
     StepBuffers& Steps_;
-    const std::vector<std::string>& SourceLines_;
+    const ProgramLines SourceLines_;
     const SegmentTable& Segments_;
     const std::vector<bool>& Selected_;
     const ModelRegistry& Model_;
@@ -790,7 +790,7 @@ class WarpRun {
 
 }  // namespace
 
-WarpResult WarpEngine::Run(const std::vector<std::string>& sourceLines, const SegmentTable& segments,
+WarpResult WarpEngine::Run(ProgramLines sourceLines, const SegmentTable& segments,
                            const std::vector<bool>& selected, const ModelRegistry& model,
                            const ProgressCallback& progress) {
     const HeightMap* map = model.AttachedHeightMap();

@@ -97,9 +97,8 @@ class WarpEngine {
     // sourceLines: the program, line by line. segments: the table as last scanned (its line
     // indices may point past the end of an edited text: such lines read as empty). selected[k]:
     // the tick of segment k + 1 (missing entries count as not ticked).
-    WarpResult Run(const std::vector<std::string>& sourceLines, const SegmentTable& segments,
-                   const std::vector<bool>& selected, const ModelRegistry& model,
-                   const ProgressCallback& progress = {});
+    WarpResult Run(ProgramLines sourceLines, const SegmentTable& segments, const std::vector<bool>& selected,
+                   const ModelRegistry& model, const ProgressCallback& progress = {});
 
   private:
     StepBuffers Steps_;

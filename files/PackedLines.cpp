@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/ProgramFile.h"
+#include "util/LargeBuffer.h"
 
 namespace velmora {
 
@@ -14,6 +15,7 @@ PackedLines PackedLines::FromText(std::string text) {
         return packed;
     }
     packed.Starts_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 2);
+    AdviseLargeBuffer(packed.Starts_.data(), packed.Starts_.capacity() * sizeof(std::uint64_t));
     ForEachLine(bytes, [&packed](std::size_t start, std::size_t length) {
         packed.Starts_.push_back(start);
         packed.NoteLength(length);

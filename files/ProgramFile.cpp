@@ -9,6 +9,7 @@
 #include "files/AtomicFileWriter.h"
 #include "files/FileNames.h"
 #include "gcode/LineCodec.h"
+#include "util/LargeBuffer.h"
 
 namespace velmora {
 namespace {
@@ -19,17 +20,34 @@ struct FileCloser {
 
 }  // namespace
 
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    // Counted first, so that a long program's lines are never moved as the list grows.
+namespace {
+
+// At least the number of lines in text, counted so that a long program's list is made once
+// rather than moved as it grows.
+std::size_t LinesAtMost(std::string_view text) {
     std::size_t breaks = 1;
     for (const char c : text) {
         breaks += (c == '\n' || c == '\r') ? 1 : 0;
     }
-    lines.reserve(breaks);
+    return breaks;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    lines.reserve(LinesAtMost(text));
     ForEachLine(
         text, [&](std::size_t start, std::size_t length) { lines.emplace_back(text.substr(start, length)); });
     return lines;
+}
+
+void AppendLineViews(std::string_view text, std::vector<std::string_view>& lines) {
+    lines.reserve(lines.size() + LinesAtMost(text));
+    AdviseLargeBuffer(lines.data() + lines.size(),
+                      (lines.capacity() - lines.size()) * sizeof(std::string_view));
+    ForEachLine(text,
+                [&](std::size_t start, std::size_t length) { lines.push_back(text.substr(start, length)); });
 }
 
 std::string ReadFileBytes(const std::string& fileName) {
@@ -38,11 +56,17 @@ std::string ReadFileBytes(const std::string& fileName) {
         ThrowFileError("read", fileName, errno);
     }
     std::string bytes;
-    // A regular file's size is known: its bytes go into place once instead of being moved each
-    // time the string grows. (Anything else is read as it comes.)
+    // A regular file's size is known: its bytes are read straight into place. Anything else, and
+    // whatever a growing file holds beyond that size, is read as it comes.
     struct stat status {};
     if (::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
         bytes.reserve(static_cast<std::size_t>(status.st_size));
+        AdviseLargeBuffer(bytes.data(), bytes.capacity());
+        bytes.resize(static_cast<std::size_t>(status.st_size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+        if (std::ferror(file.get())) {
+            ThrowFileError("read", fileName, errno != 0 ? errno : EIO);
+        }
     }
     char buffer[1 << 16];
     for (;;) {

@@ -7,7 +7,10 @@
 // failed write never leaves a truncated or half-written file behind. Failures throw FileError
 // with one sentence that names the file and the reason.
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,20 +20,44 @@
 
 namespace velmora {
 
+// The index of the first CR or LF in text at or after from, or text.size() when there is none.
+// Eight bytes are looked at a time: program lines are a few dozen bytes long.
+inline std::size_t FindLineBreak(std::string_view text, std::size_t from) {
+    const char* const bytes = text.data();
+    const std::size_t size = text.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+        for (; from + 8 <= size; from += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + from, 8);
+            const std::uint64_t lf = word ^ (kOnes * '\n');
+            const std::uint64_t cr = word ^ (kOnes * '\r');
+            // A byte's high bit is set where it is zero, and perhaps above a zero byte (a borrow),
+            // never below the first: the lowest bit set marks the first break.
+            const std::uint64_t found = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighBits;
+            if (found != 0) {
+                return from + static_cast<std::size_t>(std::countr_zero(found) / 8);
+            }
+        }
+    }
+    while (from < size && bytes[from] != '\n' && bytes[from] != '\r') {
+        ++from;
+    }
+    return from;
+}
+
 // Calls onLine(start, length) for each line of text, in order: CR LF, a lone LF and a lone CR all
 // end a line, and a break at the very end starts no line.
 template <typename OnLine>
 void ForEachLine(std::string_view text, OnLine&& onLine) {
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            onLine(start, i - start);
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-            start = i + 1;
+    for (std::size_t i = FindLineBreak(text, 0); i < text.size(); i = FindLineBreak(text, start)) {
+        onLine(start, i - start);
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
         }
+        start = i + 1;
     }
     if (start < text.size()) {
         onLine(start, text.size() - start);
@@ -38,6 +65,8 @@ void ForEachLine(std::string_view text, OnLine&& onLine) {
 }
 
 std::vector<std::string> SplitLines(std::string_view text);
+// The same lines as views into text, added after those lines already holds: text must outlive them.
+void AppendLineViews(std::string_view text, std::vector<std::string_view>& lines);
 
 // The whole content of a file.
 std::string ReadFileBytes(const std::string& fileName);

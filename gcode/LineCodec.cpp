@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "util/NumberFormat.h"
 
@@ -136,8 +137,10 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
     line.Letters.clear();
     line.N = 0;
     line.G = 1;
-    line.X = line.Y = line.Z = line.I = line.J = 0.0L;
-    line.F = 0.0L;
+    // Zero bytes are 0.0L: cleared as bytes, which costs a fraction of six extended-precision stores.
+    for (long double* value : {&line.X, &line.Y, &line.Z, &line.F, &line.I, &line.J}) {
+        std::memset(value, 0, sizeof *value);
+    }
     line.NInUse = line.GInUse = line.XInUse = line.YInUse = false;
     line.ZInUse = line.IInUse = line.JInUse = line.FInUse = false;
 

@@ -12,36 +12,6 @@ namespace {
 
 constexpr std::size_t kShownLineLength = 80;
 
-// The lines the warp reads: those of the valid segments, in order, each once. segmentOf holds,
-// for each segment read, where its lines start in `read` and its place in the table.
-std::vector<std::string_view> LinesToRead(const std::vector<std::string>& lines, const SegmentTable& segments,
-                                          std::vector<std::int32_t>& indices,
-                                          std::vector<std::pair<std::size_t, std::size_t>>& segmentOf) {
-    std::vector<std::string_view> read;
-    std::size_t count = 0;
-    for (const CodeSegment& segment : segments) {
-        if (segment.Valid && segment.LastLine >= segment.FirstLine) {
-            count += static_cast<std::size_t>(segment.LastLine - segment.FirstLine) + 1;
-        }
-    }
-    read.reserve(count);
-    indices.reserve(count);
-    for (std::size_t s = 0; s < segments.size(); ++s) {
-        const CodeSegment& segment = segments[s];
-        if (!segment.Valid) {
-            continue;
-        }
-        segmentOf.emplace_back(read.size(), s);
-        for (std::int32_t c = segment.FirstLine; c <= segment.LastLine; ++c) {
-            const bool inText = c >= 0 && static_cast<std::size_t>(c) < lines.size();
-            read.push_back(inText ? std::string_view(lines[static_cast<std::size_t>(c)])
-                                  : std::string_view());
-            indices.push_back(c);
-        }
-    }
-    return read;
-}
-
 // The X-Y length of a feed move: along the arc for an arc in the X-Y plane, the chord otherwise;
 // none for rapids and for moves that start or end where the program has not said.
 std::optional<double> FeedLength(const LineReading& reading) {
@@ -174,31 +144,23 @@ void ProgramCheckTally::Finish() {
     }
 }
 
-ProgramCheckReport StartProgramCheck(const std::vector<std::string>& lines, const SegmentTable& segments) {
+ProgramCheckReport StartProgramCheck(ProgramLines lines, const SegmentTable& segments) {
     ProgramCheckReport report;
     report.ProgramLines = lines.empty() ? 0 : lines.size() - 1;
-    std::vector<std::int32_t> indices;
-    std::vector<std::pair<std::size_t, std::size_t>> segmentOf;
-    const std::vector<std::string_view> read = LinesToRead(lines, segments, indices, segmentOf);
     for (const CodeSegment& segment : segments) {
         report.Segments += segment.Valid ? 1 : 0;
     }
-    report.AxesSet = AxesSetByProgram(read);
+    report.AxesSet = AxesSetByProgram(lines, segments);
     return report;
 }
 
-ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const SegmentTable& segments,
+ProgramCheckReport CheckProgram(ProgramLines lines, const SegmentTable& segments,
                                 const CheckStopRequest& stopRequested) {
     // Often enough that a stop is answered within a few milliseconds, rarely enough to cost nothing.
     constexpr std::size_t kLinesBetweenStopRequests = 4096;
     ProgramCheckReport report;
     report.ProgramLines = lines.empty() ? 0 : lines.size() - 1;
-    std::vector<std::int32_t> indices;
-    std::vector<std::pair<std::size_t, std::size_t>> segmentOf;
-    const std::vector<std::string_view> read = LinesToRead(lines, segments, indices, segmentOf);
     report.Feeds.assign(segments.size(), SegmentFeed{});
-    std::size_t nextSegment = 0;
-    std::size_t segmentIndex = 0;
     for (const CodeSegment& segment : segments) {
         report.Segments += segment.Valid ? 1 : 0;
     }
@@ -208,28 +170,36 @@ ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const Seg
         stopped = stopped || (stopRequested && stopRequested());
         return stopped;
     };
-    report.AxesSet = AxesSetByProgram(read, stop);
+    report.AxesSet = AxesSetByProgram(lines, segments, stop);
 
+    // The lines the warp reads: those of the valid segments, in table order, each once.
     ProgramCheckTally tally(report);
     ProgramReader reader(report.AxesSet);
     ParsedLine line;
-    for (std::size_t k = 0; k < read.size(); ++k) {
-        if (stopped || (k % kLinesBetweenStopRequests == 0 && stop())) {
-            report.Stopped = true;
-            break;
+    std::size_t k = 0;
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        const CodeSegment& segment = segments[s];
+        if (!segment.Valid) {
+            continue;
         }
-        while (nextSegment < segmentOf.size() && segmentOf[nextSegment].first <= k) {
-            segmentIndex = segmentOf[nextSegment].second;
-            ++nextSegment;
-        }
-        ParseGCodeLine(read[k], line);
-        const LineReading reading = reader.Read(line);
-        if (const std::optional<double> length = FeedLength(reading)) {
-            report.Feeds[segmentIndex].Length += *length;
-            ++report.Feeds[segmentIndex].Moves;
-        }
-        if (!tally.Take(indices[k], read[k], line, reading, reader.State().Units)) {
-            break;
+        for (std::int32_t c = segment.FirstLine; c <= segment.LastLine; ++c, ++k) {
+            if (stopped || (k % kLinesBetweenStopRequests == 0 && stop())) {
+                report.Stopped = true;
+                tally.Finish();
+                return report;
+            }
+            const bool inText = c >= 0 && static_cast<std::size_t>(c) < lines.size();
+            const std::string_view text = inText ? lines[static_cast<std::size_t>(c)] : std::string_view();
+            ParseGCodeLine(text, line);
+            const LineReading reading = reader.Read(line);
+            if (const std::optional<double> length = FeedLength(reading)) {
+                report.Feeds[s].Length += *length;
+                ++report.Feeds[s].Moves;
+            }
+            if (!tally.Take(c, text, line, reading, reader.State().Units)) {
+                tally.Finish();
+                return report;
+            }
         }
     }
     tally.Finish();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gcode/ModalState.h"
+#include "gcode/ProgramLines.h"
 #include "gcode/ProgramReader.h"
 #include "gcode/SegmentScan.h"
 
@@ -69,7 +70,7 @@ inline constexpr std::size_t kLinesShownPerConstruct = 5;
 // Asked now and then during a long check; true stops it.
 using CheckStopRequest = std::function<bool()>;
 
-ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const SegmentTable& segments,
+ProgramCheckReport CheckProgram(ProgramLines lines, const SegmentTable& segments,
                                 const CheckStopRequest& stopRequested = {});
 
 // The same check made from the readings of another reader, so that a run that reads every line
@@ -77,7 +78,7 @@ ProgramCheckReport CheckProgram(const std::vector<std::string>& lines, const Seg
 // axes the program sets (AxesSetByProgram), which the other reader must start from; that reader
 // then hands over each line it reads, in the order CheckProgram reads them, until Take answers
 // false for a refused line (the report's Refusal names it). Finish adds the constructs found.
-ProgramCheckReport StartProgramCheck(const std::vector<std::string>& lines, const SegmentTable& segments);
+ProgramCheckReport StartProgramCheck(ProgramLines lines, const SegmentTable& segments);
 
 class ProgramCheckTally {
   public:

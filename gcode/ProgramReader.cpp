@@ -329,34 +329,43 @@ void ProgramReader::MoveToTarget(const LineReading& reading) {
     }
 }
 
-std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines,
-                                     const std::function<bool()>& stopRequested) {
+namespace {
+
+// forEach(visit) hands visit each line in order until visit answers false.
+template <typename ForEachLine>
+std::array<bool, 3> AxesSetOf(const ForEachLine& forEach, const std::function<bool()>& stopRequested) {
     constexpr std::size_t kLinesBetweenStopRequests = 4096;
     std::array<bool, 3> set{};
     // An axis whose letter stands nowhere in the text can never be set: once every other axis
     // is, the answer is complete. A look at the bytes costs far less than reading each line.
-    std::array<bool, 3> lettered{};
-    for (const std::string_view text : lines) {
+    // A program without one of the letters is looked at whole: a table lookup a byte, no branch.
+    static constexpr std::array<unsigned char, 256> kAxisLetter = [] {
+        std::array<unsigned char, 256> bits{};
+        bits['X'] = bits['x'] = 1;
+        bits['Y'] = bits['y'] = 2;
+        bits['Z'] = bits['z'] = 4;
+        return bits;
+    }();
+    unsigned letters = 0;
+    forEach([&letters](std::string_view text) {
         for (const char c : text) {
-            const char upper = static_cast<char>(c & ~0x20);
-            lettered[0] = lettered[0] || upper == 'X';
-            lettered[1] = lettered[1] || upper == 'Y';
-            lettered[2] = lettered[2] || upper == 'Z';
+            letters |= kAxisLetter[static_cast<unsigned char>(c)];
         }
-        if (lettered[0] && lettered[1] && lettered[2]) {
-            break;
-        }
-    }
+        return letters != 7;
+    });
+    const std::array<bool, 3> lettered = {(letters & 1) != 0, (letters & 2) != 0, (letters & 4) != 0};
     const auto complete = [&set, &lettered] {
         return (set[0] || !lettered[0]) && (set[1] || !lettered[1]) && (set[2] || !lettered[2]);
     };
     ProgramReader reader({false, false, false});
     ParsedLine line;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
+    std::size_t k = 0;
+    forEach([&](std::string_view text) {
         if (stopRequested && k % kLinesBetweenStopRequests == 0 && stopRequested()) {
-            break;
+            return false;
         }
-        ParseGCodeLine(lines[k], line);
+        ++k;
+        ParseGCodeLine(text, line);
         const LineReading reading = reader.Read(line);
         const bool moves = reading.Kind == LineKind::Straight || reading.Kind == LineKind::Arc ||
                            reading.Kind == LineKind::CycleHole || reading.Kind == LineKind::KeptMove;
@@ -368,11 +377,44 @@ std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines,
                 set[a] = set[a] || reading.Named[a];
             }
         }
-        if (complete()) {
-            break;  // nothing later can change the answer: most programs stop within a few lines
-        }
-    }
+        // Nothing later can change a complete answer: most programs stop within a few lines.
+        return !complete();
+    });
     return set;
+}
+
+}  // namespace
+
+std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines,
+                                     const std::function<bool()>& stopRequested) {
+    return AxesSetOf(
+        [&lines](const auto& visit) {
+            for (const std::string_view text : lines) {
+                if (!visit(text)) {
+                    return;
+                }
+            }
+        },
+        stopRequested);
+}
+
+std::array<bool, 3> AxesSetByProgram(ProgramLines lines, const SegmentTable& segments,
+                                     const std::function<bool()>& stopRequested) {
+    return AxesSetOf(
+        [&lines, &segments](const auto& visit) {
+            for (const CodeSegment& segment : segments) {
+                if (!segment.Valid) {
+                    continue;
+                }
+                for (std::int32_t c = segment.FirstLine; c <= segment.LastLine; ++c) {
+                    const bool inText = c >= 0 && static_cast<std::size_t>(c) < lines.size();
+                    if (!visit(inText ? lines[static_cast<std::size_t>(c)] : std::string_view())) {
+                        return;
+                    }
+                }
+            }
+        },
+        stopRequested);
 }
 
 }  // namespace velmora

@@ -28,6 +28,8 @@
 #include "gcode/LineWords.h"
 #include "gcode/ModalState.h"
 #include "gcode/ParsedLine.h"
+#include "gcode/ProgramLines.h"
+#include "gcode/SegmentScan.h"
 
 namespace velmora {
 
@@ -127,6 +129,10 @@ class ProgramReader {
 // reading, from an unknown start, takes as a move. stopRequested, when set, is asked every few
 // thousand lines; once it answers true the reading ends there and its answer is partial.
 std::array<bool, 3> AxesSetByProgram(const std::vector<std::string_view>& lines,
+                                     const std::function<bool()>& stopRequested = {});
+// The same over the lines of the table's valid segments, in table order (the lines the check and
+// the run read), without listing them first. A line index past the end of the text reads as empty.
+std::array<bool, 3> AxesSetByProgram(ProgramLines lines, const SegmentTable& segments,
                                      const std::function<bool()>& stopRequested = {});
 
 }  // namespace velmora

@@ -4,14 +4,18 @@
 
 namespace velmora {
 
-SegmentTable ScanSegments(const std::vector<std::string>& lines) {
+SegmentTable ScanSegments(ProgramLines lines) {
     SegmentTable segments;
     for (std::size_t j = 0; j < lines.size(); ++j) {
-        const std::string& line = lines[j];
+        const std::string_view line = lines[j];
         const auto index = static_cast<std::int32_t>(j);
-        if (line.find_first_of("(%") != std::string::npos) {
+        unsigned opens = 0;  // without a branch a byte: lines are read many bytes at once
+        for (const char c : line) {
+            opens |= (c == '(' || c == '%') ? 1U : 0U;
+        }
+        if (opens != 0) {
             CodeSegment segment;
-            segment.FirstLineText = line;
+            segment.FirstLineText = std::string(line);
             segment.Valid = true;
             segment.FirstLine = index;
             segment.LastLine = index;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "gcode/ProgramLines.h"
+
 namespace velmora {
 
 struct CodeSegment {
@@ -21,7 +23,7 @@ struct CodeSegment {
 // Segment k (numbered from 1) is entry k - 1; every entry a scan gives is valid.
 using SegmentTable = std::vector<CodeSegment>;
 
-SegmentTable ScanSegments(const std::vector<std::string>& lines);
+SegmentTable ScanSegments(ProgramLines lines);
 
 // The segment list's text of a segment: "<FirstLine>-<LastLine> : <FirstLineText>".
 std::string SegmentItemText(const CodeSegment& segment);

@@ -44,10 +44,10 @@ std::vector<std::string> HeightMapHeaderLines(const HeightMap& map) {
     return lines;
 }
 
-std::int32_t FindHeightMapHeader(const std::vector<std::string>& lines) {
+std::int32_t FindHeightMapHeader(ProgramLines lines) {
     const std::size_t end = std::min(lines.size(), kHeaderLinesSearched);
     for (std::size_t k = 0; k < end; ++k) {
-        if (lines[k].find(kFileLine) != std::string::npos) {
+        if (lines[k].find(kFileLine) != std::string_view::npos) {
             return static_cast<std::int32_t>(k);
         }
     }

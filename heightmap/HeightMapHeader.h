@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "gcode/ProgramLines.h"
 #include "heightmap/HeightMap.h"
 
 namespace velmora {
 
 std::vector<std::string> HeightMapHeaderLines(const HeightMap& map);
 
-std::int32_t FindHeightMapHeader(const std::vector<std::string>& lines);
+std::int32_t FindHeightMapHeader(ProgramLines lines);
 
 }  // namespace velmora

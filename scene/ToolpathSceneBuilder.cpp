@@ -12,7 +12,7 @@
 #include "gcode/ParseAhead.h"
 #include "gcode/ProgramCheck.h"
 #include "scene/SceneSimplify.h"
-#include "util/LargePages.h"
+#include "util/LargeBuffer.h"
 
 namespace velmora {
 namespace {
@@ -58,8 +58,8 @@ ToolpathScene ToolpathSceneBuilder::Build(const SceneProgram& program, const Sce
     builder.Scene_.Vertices_.reserve(total + total / 8 + 16);
     // Millions of vertices are written once each: in large pages, the first touch of the
     // buffer costs a few hundred faults instead of tens of thousands.
-    AdviseLargePages(builder.Scene_.Vertices_.data(),
-                     builder.Scene_.Vertices_.capacity() * sizeof(SceneVertex));
+    AdviseLargeBuffer(builder.Scene_.Vertices_.data(),
+                      builder.Scene_.Vertices_.capacity() * sizeof(SceneVertex));
     ProgramReader reader(builder.AxesSet(ranges, progress));
 
     // Lines are parsed and their words read on two other threads while this one reads them.

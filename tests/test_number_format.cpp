@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "util/NumberFormat.h"
+#include "util/ShortFixed.h"
 
 namespace velmora {
 namespace {
@@ -291,6 +292,128 @@ TEST(FormatFixed, MatchesReferenceOnRandomValues) {
         SCOPED_TRACE(::testing::Message() << "round " << round << " decimals " << decimals);
         ASSERT_EQ(FormatFixed(value, decimals), ReferenceFixed(value, decimals));
     }
+}
+
+// The integer writer against the other one, value by value: where it takes a value it must write
+// the very bytes, and where it leaves one it must leave the text as it was.
+std::string ShortOrMark(long double value, int decimals) {
+    std::string text = "#";
+    if (!AppendShortFixed(text, value, decimals)) {
+        return text == "#" ? "left" : "left, but wrote " + text;
+    }
+    return text.substr(1);
+}
+
+std::string AnyValue(long double value, int decimals) {
+    std::string text;
+    AppendFixedAnyValue(text, value, decimals);
+    return text;
+}
+
+TEST(AppendShortFixed, WritesWhatTheOtherWriterWrites) {
+    struct Case {
+        long double value;
+        int decimals;
+        bool taken;  // whether the integer writer takes the value
+    };
+    const long double max = std::numeric_limits<long double>::max();
+    const Case cases[] = {
+        {4.5743L, 4, true},
+        {-0.2937L, 4, true},
+        {5.165L, 4, true},
+        {1200.0L, 0, true},
+        {-0.0L, 4, true},
+        {0.0L, 0, true},
+        {-0.00001L, 4, true},
+        {9.99996L, 4, true},
+        {1e-3L, 18, true},
+        {123456789012.3456L, 4, true},
+        {std::numeric_limits<long double>::denorm_min(), 4, true},
+        {-1e-30L, 18, true},
+        {999999999999.99L, 4, true},
+        // Scaled past 2^55 the 18 digits reach the last decimal: every fraction is near a half.
+        {0.1L, 18, false},
+        {99999999999999.0L, 4, false},
+        {1e15L, 4, false},
+        {max, 0, false},
+        {-max, 4, false},
+        {kInf, 4, false},
+        {-kInf, 0, false},
+        {std::numeric_limits<long double>::quiet_NaN(), 4, false},
+        {0.12345L, 4, false},  // a decimal half: the 18 digits decide
+        {2.5L, 0, false},
+        {-0.00005L, 4, false},
+        {1.0L, 19, false},
+        {1.0L, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "value " << static_cast<double>(c.value) << " decimals " << c.decimals);
+        const std::string written = ShortOrMark(c.value, c.decimals);
+        if (c.taken) {
+            EXPECT_EQ(written, AnyValue(c.value, c.decimals));
+        } else {
+            EXPECT_EQ(written, "left");
+        }
+    }
+}
+
+TEST(AppendShortFixed, MatchesTheOtherWriterOnRandomValues) {
+    std::mt19937_64 random(4099);
+    std::uniform_int_distribution<int> exponentOf(-80, 70);
+    std::uniform_int_distribution<int> decimalsOf(0, 18);
+    std::uniform_int_distribution<int> stepsOf(-40, 40);
+    std::uniform_int_distribution<std::uint64_t> wholeOf(0, 100'000'000'000'000ULL);
+    long double pow10[19] = {1.0L};
+    for (int k = 1; k < 19; ++k) {
+        pow10[k] = pow10[k - 1] * 10.0L;
+    }
+    std::size_t taken = 0;
+    std::size_t left = 0;
+    for (int round = 0; round < 400000; ++round) {
+        // Mostly the decimals G-code is written with; now and then any.
+        const int decimals = round % 4 == 0 ? decimalsOf(random) : round % 5;
+        long double value = 0.0L;
+        switch (round % 4) {
+            case 0: {  // any significand at any scale
+                const long double significand = static_cast<long double>(random() | (1ULL << 63)) * 0x1p-64L;
+                value = std::ldexp(significand, exponentOf(random));
+                break;
+            }
+            case 1: {  // a decimal half and the values a few steps beside it
+                value = (static_cast<long double>(wholeOf(random)) + 0.5L) / pow10[decimals];
+                for (int steps = stepsOf(random); steps != 0; steps += steps > 0 ? -1 : 1) {
+                    value = std::nextafter(value, steps > 0 ? kInf : 0.0L);
+                }
+                break;
+            }
+            case 2: {  // a coordinate as read from a line, or a step between two
+                const long double read = static_cast<long double>(wholeOf(random) % 100'000'000) / 10000.0L;
+                value = round % 8 == 2 ? read : read * (static_cast<long double>(random() % 1000) / 997.0L);
+                break;
+            }
+            default: {  // a double, as model parameters give them
+                const long double significand = static_cast<long double>(random() | (1ULL << 63)) * 0x1p-64L;
+                value = static_cast<long double>(
+                    static_cast<double>(std::ldexp(significand, exponentOf(random) / 3)));
+                break;
+            }
+        }
+        if (round % 3 == 0) {
+            value = -value;
+        }
+        const std::string written = ShortOrMark(value, decimals);
+        if (written == "left") {
+            ++left;
+            continue;
+        }
+        ++taken;
+        SCOPED_TRACE(::testing::Message() << "round " << round << " decimals " << decimals);
+        ASSERT_EQ(written, AnyValue(value, decimals));
+    }
+    // Both ways are walked: values near a half are left, ordinary ones taken.
+    EXPECT_GT(taken, 0U);
+    EXPECT_GT(left, 0U);
 }
 
 TEST(AppendInt, WritesPlainDecimalIntegers) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,55 @@ class ProgramFileTest : public ::testing::Test {
 // ---------------------------------------------------------------------------------------------
 // Splitting text into lines
 
+// One byte at a time, as the rule says: the reference for the splitter, which looks at many.
+std::vector<std::string> LinesOneByteAtATime(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            line += text[i];
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Breaks at every place of an eight-byte word, among bytes that differ from CR and LF by one bit
+// (and bytes of zero, whose borrows could mark a place wrongly), in texts of every length.
+TEST(SplitLines, FindsEveryBreakAmongBytesNearCrAndLf) {
+    const char alphabet[] = {'a',    '\r',   '\n',   '\x8a', '\x8d', '\x0b',
+                             '\x0c', '\x09', '\x0f', '\x00', '\x2a', 'Z'};
+    std::mt19937 random(1729);
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 1);
+    std::uniform_int_distribution<std::size_t> lengthOf(0, 70);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(lengthOf(random), 'a');
+        for (char& c : text) {
+            c = alphabet[pick(random)];
+        }
+        SCOPED_TRACE(::testing::PrintToString(text));
+        ASSERT_EQ(SplitLines(text), LinesOneByteAtATime(text));
+    }
+    for (std::size_t length = 0; length < 40; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char* breakText : {"\n", "\r", "\r\n"}) {
+                std::string text(length, 'x');
+                text.replace(at, 1, breakText);
+                SCOPED_TRACE(::testing::PrintToString(text));
+                ASSERT_EQ(SplitLines(text), LinesOneByteAtATime(text));
+            }
+        }
+    }
+}
+
 TEST(SplitLines, EndsALineAtCrLfLfOrCr) {
     using std::string_literals::operator""s;
     struct Case {
@@ -104,6 +154,16 @@ TEST(SplitLines, EndsALineAtCrLfLfOrCr) {
         SCOPED_TRACE(::testing::Message()
                      << "text of " << c.text.size() << " bytes: " << ::testing::PrintToString(c.text));
         EXPECT_EQ(SplitLines(c.text), c.lines);
+        // The same lines as views into the text, after the lines already listed.
+        std::vector<std::string_view> views = {"already there"};
+        AppendLineViews(c.text, views);
+        ASSERT_EQ(views.size(), c.lines.size() + 1);
+        EXPECT_EQ(views[0], "already there");
+        for (std::size_t k = 0; k < c.lines.size(); ++k) {
+            EXPECT_EQ(views[k + 1], c.lines[k]);
+            EXPECT_TRUE(views[k + 1].empty() || (views[k + 1].data() >= c.text.data() &&
+                                                 views[k + 1].data() < c.text.data() + c.text.size()));
+        }
     }
 }
 
@@ -133,6 +193,25 @@ TEST_F(ProgramFileTest, ReadsALargeFileWhole) {
     }
     WriteRaw(PathOf("big.ngc"), bytes);
     EXPECT_EQ(ReadProgramFile(PathOf("big.ngc")), lines);
+}
+
+// Past a few megabytes the buffers are filled after the advice of util/LargeBuffer.h: the bytes
+// and the lines must come out as they went in all the same.
+TEST_F(ProgramFileTest, ReadsAFileOfManyMegabytesByteForByte) {
+    std::mt19937 random(31);
+    std::uniform_int_distribution<int> byteOf(0, 255);
+    std::string bytes(6'500'001, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(byteOf(random));
+    }
+    WriteRaw(PathOf("big.ngc"), bytes);
+    const std::string read = ReadFileBytes(PathOf("big.ngc"));
+    EXPECT_TRUE(read == bytes);
+    std::vector<std::string_view> views;
+    AppendLineViews(read, views);
+    const std::vector<std::string> lines = SplitLines(bytes);
+    ASSERT_EQ(views.size(), lines.size());
+    EXPECT_TRUE(std::equal(views.begin(), views.end(), lines.begin()));
 }
 
 TEST_F(ProgramFileTest, ReadingAMissingFileOrAFolderFailsNamingIt) {

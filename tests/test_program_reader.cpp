@@ -200,6 +200,9 @@ TEST(ProgramReader, RefusesWhatItCannotFollow) {
         {"G0 Z#1", "G-code interpreter"},
         {"#<depth> = 2", "G-code interpreter"},
         {"G0 X[1+1]", "G-code interpreter"},
+        {"G0 X1 Y#2", "G-code interpreter"},
+        {"G0 X1] Y2", "G-code interpreter"},
+        {"g1 x1 y2 z-1 f100 s1000 (fine) [a]", "G-code interpreter"},
         {"O100 sub", "G-code interpreter"},
         {"G0 X1 X2", "stands twice"},
         {"G0 Y1 X1 Z2 X2", "stands twice"},
@@ -232,11 +235,13 @@ TEST(ProgramReader, RefusesWhatItCannotFollow) {
         {"G0 X1 M99", "subprogram"},
         {"G1 X1 (a (b) c)", "comment inside a comment"},
         {"G1 @10 ^45", "polar coordinates (@ and ^)"},
-        // Marks far into a long word, past its first eight characters, and in its last ones.
+        // Marks far into a long word, and in its last characters.
         {"G1 X12345678.5#1", "G-code interpreter"},
         {"G1 Y0.000000001[2]", "G-code interpreter"},
         {"G1 X1 Y2.1234567890123^", "polar coordinates (@ and ^)"},
         {"G1 Z-1.2345678@", "polar coordinates (@ and ^)"},
+        {"G1 X10 Y^45", "polar coordinates (@ and ^)"},
+        {"G1 X1 @2", "polar coordinates (@ and ^)"},
         {"G154", "work coordinate system (P)"},
         {"G154 P0", "work coordinate system (P)"},
         {"G0 G1 X1", "two motion words"},
@@ -371,6 +376,49 @@ TEST(AxesSetByProgram, CountsMovesAndG92ButNotOffsets) {
     for (const Case& c : cases) {
         const std::vector<std::string_view> views(c.lines.begin(), c.lines.end());
         EXPECT_EQ(AxesSetByProgram(views), c.expected) << c.lines[0];
+    }
+}
+
+// Over a segment table the reading takes the lines of the valid segments only, in table order,
+// and lines the table names past the end of the text as empty.
+TEST(AxesSetByProgram, ReadsTheLinesOfTheValidSegments) {
+    const std::vector<std::string> lines = {"G0 X1",  "(one)",   "G1 Y1", "(two)",
+                                            "G92 Z0", "(three)", "G1 X2", "G1 Z4"};
+    auto segment = [](std::int32_t first, std::int32_t last, bool valid = true) {
+        CodeSegment s;
+        s.Valid = valid;
+        s.FirstLine = first;
+        s.LastLine = last;
+        return s;
+    };
+    struct Case {
+        const char* what;
+        SegmentTable segments;
+        std::array<bool, 3> expected;
+    };
+    const Case cases[] = {
+        {"the scanned table", ScanSegments(lines), {true, true, true}},
+        {"lines before the first segment are not read", {segment(1, 2)}, {false, true, false}},
+        {"an invalid segment is not read", {segment(1, 2), segment(3, 4, false)}, {false, true, false}},
+        {"an empty segment reads nothing", {segment(4, 3), segment(5, 6)}, {true, false, false}},
+        {"lines past the end read as empty", {segment(5, 12)}, {true, false, true}},
+        {"table order, not line order", {segment(6, 7), segment(0, 0)}, {true, false, true}},
+        {"no segment at all", {}, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AxesSetByProgram(lines, c.segments), c.expected);
+        // The same answer from views, and from the lines listed in reading order.
+        const std::vector<std::string_view> views(lines.begin(), lines.end());
+        EXPECT_EQ(AxesSetByProgram(views, c.segments), c.expected);
+        std::vector<std::string_view> read;
+        for (const CodeSegment& s : c.segments) {
+            for (std::int32_t k = s.FirstLine; s.Valid && k <= s.LastLine; ++k) {
+                read.push_back(static_cast<std::size_t>(k) < lines.size() ? views[static_cast<std::size_t>(k)]
+                                                                          : std::string_view());
+            }
+        }
+        EXPECT_EQ(AxesSetByProgram(read), c.expected);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "util/ShortFixed.h"
+
 namespace velmora {
 namespace {
 
@@ -93,6 +95,13 @@ void AppendFixedExact(std::string& out, bool negative, long double magnitude, in
 }  // namespace
 
 void AppendFixed(std::string& out, long double value, int decimals) {
+    // Nearly every coordinate, feed and offset takes the integer writer; the rest, the other.
+    if (!AppendShortFixed(out, value, decimals)) {
+        AppendFixedAnyValue(out, value, decimals);
+    }
+}
+
+void AppendFixedAnyValue(std::string& out, long double value, int decimals) {
     if (std::isnan(value)) {
         out += "NAN";
         return;
