@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -183,6 +185,9 @@ void BM_WindowRunTenMillionLineOutput(benchmark::State& state) {
         state.counters["run_growth_MB"] = (after - before) / 1e6;
         state.counters["window_per_output"] = outputBytes > 0 ? after / outputBytes : 0.0;
         state.counters["longest_stall_ms"] = static_cast<double>(stalls.LongestMs());
+        for (const auto& [counterName, counter] : state.counters) {
+            std::fprintf(stderr, "run %s=%.1f\n", counterName.c_str(), counter.value);
+        }
         if (!window.Prompts->Errors.isEmpty()) {
             state.SkipWithError(window.Prompts->Errors.toStdString().c_str());
         } else if (stalls.LongestMs() > 100 || after > 3.0 * outputBytes) {
