@@ -50,9 +50,9 @@ int ArcSamples(double radius, double sweep, double tolerance) {
 
 ToolpathScene ToolpathSceneBuilder::Build(const SceneProgram& program, const SceneBuildProgress& progress) {
     ToolpathSceneBuilder builder(program);
-    const std::vector<LineRange> ranges = builder.LinesToRead();
+    const std::vector<LineSpan> ranges = builder.LinesToRead();
     std::size_t total = 0;
-    for (const LineRange& range : ranges) {
+    for (const LineSpan& range : ranges) {
         total += static_cast<std::size_t>(range.Last - range.First + 1);
     }
     builder.Scene_.Vertices_.reserve(total + total / 8 + 16);
@@ -63,12 +63,7 @@ ToolpathScene ToolpathSceneBuilder::Build(const SceneProgram& program, const Sce
     ProgramReader reader(builder.AxesSet(ranges, progress));
 
     // Lines are parsed and their words read on two other threads while this one reads them.
-    std::vector<LineSpan> spans;
-    spans.reserve(ranges.size());
-    for (const LineRange& range : ranges) {
-        spans.push_back({range.First, range.Last, range.Ticked});
-    }
-    ParseAhead parsed(std::move(spans), [&builder](std::int32_t index) { return builder.LineText(index); });
+    ParseAhead parsed(ranges, [&builder](std::int32_t index) { return builder.LineText(index); });
     std::size_t read = 0;
     std::size_t nextAsk = 0;
     while (const ParseAhead::Batch* batch = parsed.Next()) {
@@ -113,8 +108,8 @@ bool ToolpathSceneBuilder::ReadBatch(const ParseAhead::Batch& batch, ProgramRead
 
 ToolpathSceneBuilder::ToolpathSceneBuilder(const SceneProgram& program) : Program_(program) {}
 
-std::vector<ToolpathSceneBuilder::LineRange> ToolpathSceneBuilder::LinesToRead() const {
-    std::vector<LineRange> ranges;
+std::vector<LineSpan> ToolpathSceneBuilder::LinesToRead() const {
+    std::vector<LineSpan> ranges;
     if (Program_.Segments == nullptr) {
         if (Program_.LineCount > 0) {
             const auto last = static_cast<std::int32_t>(
@@ -143,7 +138,7 @@ std::string_view ToolpathSceneBuilder::LineText(std::int32_t index) const {
     return Program_.Line(static_cast<std::size_t>(index));
 }
 
-std::array<bool, 3> ToolpathSceneBuilder::AxesSet(const std::vector<LineRange>& ranges,
+std::array<bool, 3> ToolpathSceneBuilder::AxesSet(const std::vector<LineSpan>& ranges,
                                                   const SceneBuildProgress& progress) const {
     // The reading is sequential, so the axes set by the first lines are set by the whole program
     // too: once a prefix sets all three, the rest cannot change the answer.
@@ -153,7 +148,7 @@ std::array<bool, 3> ToolpathSceneBuilder::AxesSet(const std::vector<LineRange>& 
     for (;;) {
         lines.clear();
         bool whole = true;
-        for (const LineRange& range : ranges) {
+        for (const LineSpan& range : ranges) {
             for (std::int32_t c = range.First; c <= range.Last; ++c) {
                 if (lines.size() == limit) {
                     whole = false;

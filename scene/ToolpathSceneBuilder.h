@@ -68,17 +68,11 @@ class ToolpathSceneBuilder {
     static ToolpathScene Build(const SceneProgram& program, const SceneBuildProgress& progress = {});
 
   private:
-    struct LineRange {
-        std::int32_t First = 0;
-        std::int32_t Last = -1;
-        bool Ticked = false;
-    };
-
     explicit ToolpathSceneBuilder(const SceneProgram& program);
     // Reads a batch of parsed lines; false when the scene ends in it.
     bool ReadBatch(const ParseAhead::Batch& batch, ProgramReader& reader);
-    std::vector<LineRange> LinesToRead() const;
-    std::array<bool, 3> AxesSet(const std::vector<LineRange>& ranges,
+    std::vector<LineSpan> LinesToRead() const;
+    std::array<bool, 3> AxesSet(const std::vector<LineSpan>& ranges,
                                 const SceneBuildProgress& progress) const;
     std::string_view LineText(std::int32_t index) const;
     // Reads one line; false when the scene ends at it.
