@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -431,22 +432,39 @@ TEST(AxesSetByProgram, CountsTheAxesOfALineRefusedOnlyForItsKnownStart) {
     EXPECT_EQ(AxesSetByProgram(lines), (std::array<bool, 3>{true, true, true}));
 }
 
-// Everything a reading says, as text, so that two readings compare in one assertion.
+// Everything a reading says, as text, so that two readings compare in one assertion. Built by
+// appending: GCC 12's release build takes some chains of + for overlapping copies.
 std::string ReadingText(const LineReading& r) {
-    std::string text = std::to_string(static_cast<int>(r.Kind)) + " [" + r.Problem + "] " +
-                       r.Constructs.to_string() + " m" + std::to_string(static_cast<int>(r.Motion)) + "/" +
-                       std::to_string(r.MotionWord);
+    std::string text;
+    const auto add = [&text](const std::string& part) {
+        text += part;
+        text += ' ';
+    };
+    // Numbers exactly, in hexadecimal, so that a reading that differs in the last bit shows.
+    const auto exactly = [](long double value) {
+        char digits[64];
+        std::snprintf(digits, sizeof digits, "%La", value);
+        return std::string(digits);
+    };
+    add(std::to_string(static_cast<int>(r.Kind)));
+    add(r.Problem);
+    add(r.Constructs.to_string());
+    add(std::to_string(static_cast<int>(r.Motion)));
+    add(std::to_string(r.MotionWord));
     for (int a = 0; a < 3; ++a) {
-        text += " s" + std::to_string(r.Start.Known[a]) + ":" + std::to_string(r.Start.Value[a]);
-        text +=
-            " t" + std::to_string(r.TargetKnown[a]) + ":" + std::to_string(static_cast<double>(r.Target[a]));
-        text += " n" + std::to_string(r.Named[a]) + " c" + std::to_string(static_cast<double>(r.Centre[a]));
+        add(std::to_string(r.Start.Known[a]));
+        add(exactly(r.Start.Value[a]));
+        add(std::to_string(r.TargetKnown[a]));
+        add(exactly(r.Target[a]));
+        add(std::to_string(r.Named[a]));
+        add(exactly(r.Centre[a]));
     }
-    text += " " + std::to_string(r.SetsPosition) + std::to_string(r.ChangesOrigin) +
-            std::to_string(static_cast<int>(r.Plane)) + std::to_string(r.Clockwise) +
-            std::to_string(r.WholeCircle);
-    text += " h" + std::to_string(static_cast<double>(r.HoleZ)) + "/" +
-            std::to_string(static_cast<double>(r.HoleR));
+    for (const bool flag : {r.SetsPosition, r.ChangesOrigin, r.Clockwise, r.WholeCircle}) {
+        add(std::to_string(flag));
+    }
+    add(std::to_string(static_cast<int>(r.Plane)));
+    add(exactly(r.HoleZ));
+    add(exactly(r.HoleR));
     return text;
 }
 

@@ -290,7 +290,8 @@ TEST(ToolpathSceneBuilder, ManyBatchesKeepTheProgramsOrder) {
         ASSERT_EQ(vertex.Y, static_cast<float>(move % 7)) << "vertex " << v;
         ASSERT_EQ(lines[whole.LineOfVertex(v)],
                   "G1 X" + std::to_string(move) + " Y" + std::to_string(move % 7));
-        ASSERT_EQ((vertex.LineAndKind & kSceneTickedBit) != 0, whole.LineOfVertex(v) < segments[1].FirstLine);
+        ASSERT_EQ((vertex.LineAndKind & kSceneTickedBit) != 0,
+                  whole.LineOfVertex(v) < static_cast<std::uint32_t>(segments[1].FirstLine));
     }
     ExpectLineMapsAgree(whole, static_cast<std::uint32_t>(lines.size()));
 
