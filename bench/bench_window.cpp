@@ -8,8 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -18,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
