@@ -43,18 +43,9 @@ void ProgramReader::ResumeWithModes(const ModalState& modes) {
 }
 
 LineReading ProgramReader::Read(const ParsedLine& line) {
-    LineReading reading;
-    reading.Start = State_.Position;
-    reading.Motion = State_.Motion;
-    try {
-        // 1. The words, read once: a line a machine would refuse as written goes no further.
-        ReadLineWords(line, Words_);
-        ReadWithWords(line, Words_, reading);
-    } catch (const LineRefused& refused) {
-        reading.Kind = LineKind::Refused;
-        reading.Problem = refused.Why;
-    }
-    return reading;
+    // 1. The words, read once: a line a machine would refuse as written goes no further.
+    ReadWordsAhead(line, Words_);
+    return Read(line, Words_);
 }
 
 LineReading ProgramReader::Read(const ParsedLine& line, const WordsReadAhead& words) {

@@ -120,7 +120,7 @@ class ProgramReader {
     std::array<bool, 3> AxesSet_;
     ModalState State_;
     bool MoveSeen_ = false;
-    LineWords Words_;  // the words of the line being read, its storage reused
+    WordsReadAhead Words_;  // the words of the line being read, its storage reused
 };
 
 // Which of X, Y and Z the lines set by a move (of any kind) or by G92 and G52; a line that only
