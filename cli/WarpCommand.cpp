@@ -55,6 +55,7 @@ int RunWarp(const WarpOptions& options) {
     WarpEngine engine;
     engine.Settings = settings;
     engine.WarpAgainWithMap = options.Again;
+    engine.Threads = options.Threads;
     WarpResult result;
     try {
         if (options.Output.empty() && registry.AttachedHeightMap() != nullptr) {

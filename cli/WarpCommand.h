@@ -32,6 +32,7 @@ struct WarpOptions {
     bool Verbose = true;
     HeightMapOptions Map;
     bool Again = false;  // warp a program that was warped with a height map already
+    int Threads = 0;     // threads for the steps of long moves; 0: one a core (the bytes never change)
 };
 
 // Gives the exit status; throws CliError for mistakes in the options or an unreadable input.

@@ -97,6 +97,12 @@ int main(int argc, char** argv) {
                             "the map alone)");
     AddHeightMapSettings(*warpCommand, warp.Map);
     warpCommand->add_flag("--again", warp.Again, "Apply a height map to a program already warped with one");
+    warpCommand
+        ->add_option(
+            "--threads", warp.Threads,
+            "Threads for the steps, 1 to 64 (default: one a core, at most 4); the output is the same "
+            "for any number")
+        ->check(CLI::Range(1, 64));
 
     velmora::cli::HeightMapOptions mapInfo;
     CLI::App* mapInfoCommand =

@@ -79,11 +79,11 @@ int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const Interpo
     buffers.StepZ[0] = start[2];
 
     // 8. Each step from the start angle and its index; the threshold is tested on each step's
-    //    own depth.
+    //    own depth. A step needs nothing of the others, so they may be computed in any order.
     const long double stepAngle = sweep / steps;
-    std::array<long double, 3> point{};
-    for (int j = 1; j <= steps; ++j) {
+    ForEachStep(context, 1, steps, [&](int j) {
         const long double a = direction == Sweep::CounterClockwise ? a0 + j * stepAngle : a0 - j * stepAngle;
+        std::array<long double, 3> point{};
         point[axes.U] = radius * std::cos(a) + centreU;
         point[axes.V] = radius * std::sin(a) + centreV;
         point[axes.W] = lastW + j * dW;
@@ -95,7 +95,7 @@ int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const Interpo
         const bool warped = selected && AtOrBelowThreshold(z, context.WarpThreshold);
         buffers.StepZ[j] = warped ? context.Model.EvaluateModel(x, y, z) * passScale : z;
         buffers.StepWarped[j] = warped;
-    }
+    });
     return steps;
 }
 

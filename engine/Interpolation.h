@@ -1,6 +1,7 @@
 #pragma once
 // What the move interpolators read besides the move itself.
 
+#include "engine/StepWorkers.h"
 #include "models/ModelRegistry.h"
 
 namespace velmora {
@@ -9,6 +10,20 @@ struct InterpolationContext {
     long double XYAccuracy;      // 0.001 to 1
     long double WarpThreshold;   // moves above this Z keep their depth
     const ModelRegistry& Model;  // prepared current model: EvaluateModel gives the warped Z
+    // When set, a long move's steps are computed on its threads; the buffers get the same values.
+    StepWorkers* Workers = nullptr;
 };
+
+// Calls step(j) for j = first .. last: on the context's workers when it has them, else in order.
+template <class Step>
+void ForEachStep(const InterpolationContext& context, int first, int last, Step&& step) {
+    if (context.Workers != nullptr) {
+        context.Workers->ForEach(first, last, step);
+        return;
+    }
+    for (int j = first; j <= last; ++j) {
+        step(j);
+    }
+}
 
 }  // namespace velmora

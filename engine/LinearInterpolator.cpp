@@ -58,19 +58,32 @@ int WarpLinearMove(StepBuffers& buffers, const InterpolationContext& context, bo
     buffers.StepZ[0] =
         selected && !warpedAt(lastZ) ? lastZ : model.EvaluateModel(lastX, lastY, lastZ) * passScale;
 
-    // 7. Every step from the start and its index, never by adding increments up; a step that
-    //    lies on the line from the point before the last kept one replaces the last kept one.
-    int k = 0;
-    for (int j = 1; j <= steps; ++j) {
+    // 7. Every step from the start and its index, never by adding increments up. A step's point
+    //    and depth need nothing of the others, so they are computed first, in any order, into
+    //    the step's own entry.
+    //    A step that is not warped stays on the programmed line: a ramp is still a ramp (the tool
+    //    must not plunge or climb to the target's depth at the first step).
+    ForEachStep(context, 1, steps, [&](int j) {
         const long double x = lastX + j * u;
         const long double y = lastY + j * v;
         const long double z = lastZ + j * w;
-        const long double d = j * s;
-        // A step that is not warped stays on the programmed line: a ramp is still a ramp (the
-        // tool must not plunge or climb to the target's depth at the first step).
         const long double lineZ = j == steps ? targetZ : z;
         const bool warped = warpedAt(lineZ);
-        const long double stepZ = warped ? model.EvaluateModel(x, y, z) * passScale : lineZ;
+        buffers.StepX[j] = x;
+        buffers.StepY[j] = y;
+        buffers.StepZ[j] = warped ? model.EvaluateModel(x, y, z) * passScale : lineZ;
+        buffers.StepWarped[j] = warped;
+    });
+    //    Then, in order, a step that lies on the line from the point before the last kept one
+    //    replaces the last kept one. Entry k is never above entry j, so step j is read before
+    //    anything is written over it.
+    int k = 0;
+    for (int j = 1; j <= steps; ++j) {
+        const long double x = buffers.StepX[j];
+        const long double y = buffers.StepY[j];
+        const long double stepZ = buffers.StepZ[j];
+        const bool warped = buffers.StepWarped[j];
+        const long double d = j * s;
         if (j >= 2) {
             const long double slopeA = (stepZ - buffers.StepZ[k]) / (d - buffers.StepDist[k]);
             const long double slopeB = (stepZ - buffers.StepZ[k - 1]) / (d - buffers.StepDist[k - 1]);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <thread>
 
 #include "engine/ArcInterpolator.h"
 #include "engine/ClearanceCheck.h"
@@ -11,6 +12,7 @@
 #include "engine/PassReplay.h"
 #include "engine/RunHeader.h"
 #include "engine/Skew.h"
+#include "engine/StepWorkers.h"
 #include "engine/Threshold.h"
 #include "gcode/LineCodec.h"
 #include "gcode/ProgramReader.h"
@@ -92,7 +94,7 @@ class WarpRun {
   public:
     WarpRun(const RunSettings& settings, StepBuffers& steps, ProgramLines sourceLines,
             const SegmentTable& segments, const std::vector<bool>& selected, const ModelRegistry& model,
-            const ProgressCallback& progress, bool warpAgainWithMap)
+            const ProgressCallback& progress, bool warpAgainWithMap, StepWorkers& workers)
         : Settings_(settings),
           Steps_(steps),
           SourceLines_(sourceLines),
@@ -100,7 +102,7 @@ class WarpRun {
           Selected_(selected),
           Model_(model),
           Progress_(progress),
-          Context_{StepLength(settings, model), Settings_.WarpThreshold, model},
+          Context_{StepLength(settings, model), Settings_.WarpThreshold, model, &workers},
           Map_(model.AttachedHeightMap()),
           WarpAgainWithMap_(warpAgainWithMap),
           SkewActive_(Settings_.SkewActive()),
@@ -790,12 +792,27 @@ class WarpRun {
 
 }  // namespace
 
+int WarpEngine::StepThreadsFor(const ModelRegistry& model) const {
+    const HeightMap* map = model.AttachedHeightMap();
+    // A triangulation's answer on a shared edge may differ in its last bit with the triangle the
+    // walk comes from, which depends on the thread's previous query: one thread keeps it the same.
+    if (map != nullptr && map->Surface().AnswersDependOnQueryOrder()) {
+        return 1;
+    }
+    if (Threads > 0) {
+        return Threads;
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, kMaxDefaultStepThreads));
+}
+
 WarpResult WarpEngine::Run(ProgramLines sourceLines, const SegmentTable& segments,
                            const std::vector<bool>& selected, const ModelRegistry& model,
                            const ProgressCallback& progress) {
+    StepWorkers workers(StepThreadsFor(model));
     const HeightMap* map = model.AttachedHeightMap();
     if (map == nullptr) {
-        return WarpRun(Settings, Steps_, sourceLines, segments, selected, model, progress, false)
+        return WarpRun(Settings, Steps_, sourceLines, segments, selected, model, progress, false, workers)
             .Execute(Sink, StopRequested, std::nullopt, CheckWhileRunning);
     }
     // The map is converted into the program's units, which only the check of the program knows;
@@ -803,7 +820,8 @@ WarpResult WarpEngine::Run(ProgramLines sourceLines, const SegmentTable& segment
     ProgramCheckReport check = CheckProgram(sourceLines, segments, StopRequested);
     ModelRegistry converted = model;
     converted.AttachHeightMap(map->ForProgramUnits(check.Units));
-    return WarpRun(Settings, Steps_, sourceLines, segments, selected, converted, progress, WarpAgainWithMap)
+    return WarpRun(Settings, Steps_, sourceLines, segments, selected, converted, progress, WarpAgainWithMap,
+                   workers)
         .Execute(Sink, StopRequested, std::move(check), false);
 }
 

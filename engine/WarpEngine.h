@@ -93,12 +93,19 @@ class WarpEngine {
     // refused line have gone to the sink: set this only where the caller throws those away (a
     // temporary file it does not commit). What a whole run writes is the same either way.
     bool CheckWhileRunning = false;
+    // Threads that compute the steps of long moves; the output is the same for any number. 0: one
+    // a core, at most kMaxDefaultStepThreads. A height map over a triangulation runs on one.
+    int Threads = 0;
+    static constexpr unsigned kMaxDefaultStepThreads = 4;
 
     // sourceLines: the program, line by line. segments: the table as last scanned (its line
     // indices may point past the end of an edited text: such lines read as empty). selected[k]:
     // the tick of segment k + 1 (missing entries count as not ticked).
     WarpResult Run(ProgramLines sourceLines, const SegmentTable& segments, const std::vector<bool>& selected,
                    const ModelRegistry& model, const ProgressCallback& progress = {});
+
+    // The threads a run with this model takes.
+    int StepThreadsFor(const ModelRegistry& model) const;
 
   private:
     StepBuffers Steps_;

@@ -35,6 +35,9 @@ class MapSurface {
     virtual MapExtent Extent() const = 0;
     // "grid 11 x 9, steps 5 x 5" or "triangulation of 120 triangles, hull area 812.5".
     virtual std::string Layout() const = 0;
+    // True where a point on the border of two cells may get a different last bit depending on
+    // the query made before it on the same thread.
+    virtual bool AnswersDependOnQueryOrder() const { return false; }
 };
 
 }  // namespace velmora

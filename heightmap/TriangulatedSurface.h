@@ -27,6 +27,8 @@ class TriangulatedSurface final : public MapSurface {
     double CellSize() const override { return CellSize_; }
     MapExtent Extent() const override { return Extent_; }
     std::string Layout() const override;
+    // The walk to a point on an edge ends in either triangle, as the last query left it.
+    bool AnswersDependOnQueryOrder() const override { return true; }
 
     std::size_t TriangleCount() const { return Mesh_.Vertices.size(); }
     double HullArea() const { return HullArea_; }

@@ -1,0 +1,212 @@
+// The steps of long moves computed on several threads: every step once, and a warp whose bytes do
+// not depend on the number of threads.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/StepWorkers.h"
+#include "engine/WarpEngine.h"
+#include "files/ProgramFile.h"
+#include "heightmap/HeightMap.h"
+#include "support/ModelFixture.h"
+#include "util/NumberFormat.h"
+
+namespace velmora {
+namespace {
+
+struct StepRange {
+    int threads;
+    int first;
+    int last;
+};
+
+TEST(StepWorkers, EveryStepOnceWhateverTheThreadsAndTheRange) {
+    const StepRange ranges[] = {
+        {1, 1, 0},    {2, 1, 0},    {2, 1, 1},    {2, 1, StepWorkers::kMinParallelSteps - 1},
+        {2, 1, 64},   {2, 1, 65},   {2, 1, 1999}, {3, 5, 1999},
+        {4, 1, 2000}, {4, 0, 2000}, {8, 1, 33},   {8, 1, 500},
+    };
+    for (const StepRange& range : ranges) {
+        StepWorkers workers(range.threads);
+        EXPECT_EQ(workers.Threads(), range.threads);
+        // Several moves in a row through the same workers, as a run makes them.
+        for (int move = 0; move < 50; ++move) {
+            std::vector<std::atomic<int>> visits(2002);
+            auto step = [&visits](int j) { visits[static_cast<std::size_t>(j)].fetch_add(1); };
+            workers.ForEach(range.first, range.last, step);
+            for (int j = 0; j < 2002; ++j) {
+                const int expected = j >= range.first && j <= range.last ? 1 : 0;
+                ASSERT_EQ(visits[static_cast<std::size_t>(j)].load(), expected)
+                    << range.threads << " threads, " << range.first << ".." << range.last << ", move " << move
+                    << ", step " << j;
+            }
+        }
+    }
+}
+
+TEST(StepWorkers, ShortMovesRunOnTheCallersThreadInOrder) {
+    StepWorkers workers(2);
+    std::vector<int> order;
+    std::vector<std::thread::id> threads;
+    auto step = [&](int j) {
+        order.push_back(j);
+        threads.push_back(std::this_thread::get_id());
+    };
+    workers.ForEach(3, StepWorkers::kMinParallelSteps + 1, step);
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(StepWorkers::kMinParallelSteps - 1));
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        EXPECT_EQ(order[k], static_cast<int>(k) + 3);
+        EXPECT_EQ(threads[k], std::this_thread::get_id());
+    }
+}
+
+TEST(StepWorkers, LessThanOneThreadIsOne) {
+    EXPECT_EQ(StepWorkers(0).Threads(), 1);
+    EXPECT_EQ(StepWorkers(-3).Threads(), 1);
+}
+
+TEST(StepWorkers, LongMovesAreShared) {
+    StepWorkers workers(2);
+    // The caller's steps wait until the worker has taken one: a move that one thread runs alone
+    // fails after the time limit instead of passing.
+    std::atomic<bool> workerTookOne{false};
+    std::atomic<bool> gaveUp{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    auto step = [&](int) {
+        if (std::this_thread::get_id() != caller) {
+            workerTookOne = true;
+            return;
+        }
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!workerTookOne && !gaveUp) {
+            if (std::chrono::steady_clock::now() > limit) {
+                gaveUp = true;
+            }
+            std::this_thread::yield();
+        }
+    };
+    workers.ForEach(1, 2000, step);
+    EXPECT_TRUE(workerTookOne);
+    EXPECT_FALSE(gaveUp);
+}
+
+// Everything a caller sees of a run, as text.
+std::string Outcome(const WarpResult& result) {
+    std::string text = result.Output.Text;
+    text += "\n--- lines " + std::to_string(result.Output.LineCount);
+    text += result.Check.Refusal ? "\n--- refused " + result.Check.Refusal->Message() : std::string();
+    text += "\n--- lowest ";
+    AppendFixed(text, result.MinWarpedZ, 19);
+    return text;
+}
+
+struct ThreadCase {
+    const char* note;
+    const char* model;
+    std::vector<std::pair<std::string, long double>> params;
+    RunSettings run;
+};
+
+class StepThreadsTest : public ::testing::Test {
+  protected:
+    std::string RunWith(int threads, const std::vector<std::string>& source, const RunSettings& settings) {
+        const SegmentTable segments = ScanSegments(source);
+        std::vector<bool> ticks(segments.size(), true);
+        if (ticks.size() > 2) {
+            ticks[1] = false;
+        }
+        WarpEngine engine;
+        engine.Settings = settings;
+        engine.Threads = threads;
+        return Outcome(engine.Run(source, segments, ticks, Registry));
+    }
+
+    ModelRegistry Registry;
+};
+
+TEST_F(StepThreadsTest, RealProgramsGiveTheSameBytesOnOneTwoAndThreeThreads) {
+    const std::vector<ThreadCase> cases = {
+        {"dome, fine steps",
+         "Elliptical Dome",
+         {{"X Radius", 40.0L}, {"Y Radius", 30.0L}, {"dZ", 2.0L}},
+         RunSettings::FromFields(0.05f, 0.0f, 1.0f, 0.0f, true)},
+        {"dome with an exponent, threshold, passes and skew",
+         "Elliptical Dome",
+         {{"X Radius", 25.0L}, {"Y Radius", 60.0L}, {"dZ", -1.5L}, {"N", 1.7L}},
+         RunSettings::FromFields(0.1f, -0.5f, 2.5f, 2.5f, false)},
+        {"roundover", "Elliptical Roundover", {}, RunSettings::FromFields(0.08f, 0.0f, 1.0f, 0.0f, true)},
+        {"scale and shift", "Scale & Shift", {}, RunSettings::FromFields(0.05f, 0.0f, 1.0f, -3.0f, true)},
+    };
+    int programs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(VELMORA_PROGRAMS_DIR)) {
+        if (entry.path().extension() == ".md") {
+            continue;
+        }
+        const std::vector<std::string> source = ReadProgramFile(entry.path().string());
+        ++programs;
+        for (const ThreadCase& c : cases) {
+            test::PrepareNamedModel(Registry, c.model, c.params);
+            const std::string one = RunWith(1, source, c.run);
+            EXPECT_EQ(RunWith(2, source, c.run), one) << entry.path().filename() << ": " << c.note;
+            EXPECT_EQ(RunWith(3, source, c.run), one) << entry.path().filename() << ": " << c.note;
+        }
+    }
+    EXPECT_GT(programs, 5);
+}
+
+TEST_F(StepThreadsTest, ATriangulatedHeightMapRunsOnOneThread) {
+    // Corners of a tilted square and its centre, scattered: a triangulation.
+    const char* const points = "0 0 0\n10 0 0.5\n0 10 0.25\n10 10 0.75\n5 5 0.4\n";
+    HeightMapSettings settings;
+    settings.Zero = MapZero::Absolute;
+    Registry.AttachHeightMap(HeightMap::Load(points, "corners.xyz", settings));
+    WarpEngine engine;
+    engine.Threads = 4;
+    EXPECT_EQ(engine.StepThreadsFor(Registry), 1);
+
+    // A grid answers the same from any thread.
+    settings.Triangulate = false;
+    Registry.AttachHeightMap(
+        HeightMap::Load("0 10 3\n0 10 3\n-1 1 100\n0 0 1\n5 0 1.5\n10 0 2\n\n0 5 1.1\n5 5 1.6\n10 5 2.1\n\n"
+                        "0 10 1.2\n5 10 1.7\n10 10 2.2\n",
+                        "plane.probe", settings));
+    EXPECT_EQ(engine.StepThreadsFor(Registry), 4);
+    Registry.AttachHeightMap(std::nullopt);
+    EXPECT_EQ(engine.StepThreadsFor(Registry), 4);
+    engine.Threads = 0;
+    EXPECT_GE(engine.StepThreadsFor(Registry), 1);
+    EXPECT_LE(engine.StepThreadsFor(Registry), static_cast<int>(WarpEngine::kMaxDefaultStepThreads));
+}
+
+TEST_F(StepThreadsTest, AGridHeightMapGivesTheSameBytesOnTwoThreads) {
+    HeightMapSettings settings;
+    settings.Zero = MapZero::Absolute;
+    settings.Outside = OutsidePolicy::Clamp;
+    std::string grid = "0 100 11\n0 100 11\n-1 1 100\n";
+    for (int j = 0; j <= 10; ++j) {
+        for (int i = 0; i <= 10; ++i) {
+            grid += std::to_string(i * 10) + ' ' + std::to_string(j * 10) + ' ';
+            AppendFixed(grid, 0.3 * std::sin(i / 1.7) * std::cos(j / 2.3), 6);
+            grid += '\n';
+        }
+        grid += '\n';
+    }
+    test::PrepareNamedModel(Registry, "Elliptical Dome", {{"X Radius", 40.0L}, {"Y Radius", 30.0L}});
+    Registry.AttachHeightMap(HeightMap::Load(grid, "bumps.probe", settings));
+    const std::vector<std::string> source =
+        ReadProgramFile(std::string(VELMORA_PROGRAMS_DIR) + "/wave.gcode");
+    const RunSettings run = RunSettings::FromFields(0.05f, 0.0f, 1.0f, 0.0f, true);
+    const std::string one = RunWith(1, source, run);
+    EXPECT_EQ(one.find("--- refused"), std::string::npos) << one.substr(one.size() - 300);
+    EXPECT_EQ(RunWith(2, source, run), one);
+}
+
+}  // namespace
+}  // namespace velmora
