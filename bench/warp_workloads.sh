@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times `velmora-cli warp` on the two workloads of bench/make_workloads.sh: the pass-through of a
-# 903 k-line program (model 0, accuracy 1) and a dome over a raster pocket (about 2 M steps).
+# 903 k-line program (model 0, accuracy 1) and a dome over a raster pocket (about 2 M steps), the
+# dome once on one thread and once with its steps on every core.
 # Usage: bench/warp_workloads.sh [build folder] [runs]. Prints the median wall time of `runs`
 # runs (5 by default), the median CPU time, the input's MB/s and lines/s over that CPU time, and
 # the output's size. Build Release.
@@ -35,7 +36,7 @@ report() {
   bytes=$(stat -c %s "$input")
   lines=$(wc -l < "$input")
   awk -v n="$name" -v w="$wall" -v c="$cpu" -v b="$bytes" -v l="$lines" -v o="$(stat -c %s "$output")" 'BEGIN {
-    printf "%-13s wall %6.2f s, cpu %6.2f s: %6.1f MB/s in, %8.0f lines/s (cpu)  (%d lines, %.1f MB in, %.1f MB out)\n",
+    printf "%-15s wall %6.2f s, cpu %6.2f s: %6.1f MB/s in, %8.0f lines/s (cpu)  (%d lines, %.1f MB in, %.1f MB out)\n",
            n, w, c, b / 1e6 / c, l / c, l, b / 1e6, o / 1e6 }'
 }
 
@@ -46,6 +47,9 @@ dome=(--model 3 --param "X Radius=60" --param "Y Radius=60" --param "X centre=50
 read -r wall cpu < <(median_seconds "$cli" warp "$work/big.gc" -o "$work/big.out" --model 0 --accuracy 1 --no-verbose)
 report pass-through "$work/big.gc" "$wall" "$cpu" "$work/big.out"
 
+# The dome on one thread, then with its steps on every core (the default); the bytes are the same.
 "$cli" warp "$work/dome.gc" -o "$work/dome.out" "${dome[@]}" 2> /dev/null
+read -r wall cpu < <(median_seconds "$cli" warp "$work/dome.gc" -o "$work/dome.out" "${dome[@]}" --threads 1)
+report "dome, 1 thread" "$work/dome.gc" "$wall" "$cpu" "$work/dome.out"
 read -r wall cpu < <(median_seconds "$cli" warp "$work/dome.gc" -o "$work/dome.out" "${dome[@]}")
-report dome "$work/dome.gc" "$wall" "$cpu" "$work/dome.out"
+report "dome, cores" "$work/dome.gc" "$wall" "$cpu" "$work/dome.out"

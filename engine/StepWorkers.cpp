@@ -6,9 +6,10 @@ namespace velmora {
 
 namespace {
 
-// A worker watches for the next move this long before it sleeps: the moves of a warp follow each
-// other within a few hundred microseconds, and waking a sleeping thread costs tens of them.
-constexpr std::chrono::microseconds kSpinBeforeSleep{200};
+// A worker watches for the next move this long before it sleeps: the long moves of a warp follow
+// each other within a few hundred microseconds, and on a virtual machine waking a sleeping thread
+// may take longer than a whole move.
+constexpr std::chrono::microseconds kSpinBeforeSleep{1000};
 
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -16,76 +17,97 @@ inline void Pause() {
 #endif
 }
 
+// A next step beyond any move's last: the job hands out nothing.
+constexpr int kClosed = 0x7FFFFFFF;
+
+constexpr std::uint64_t StateOf(std::uint32_t job, int next) {
+    return (static_cast<std::uint64_t>(job) << 32) | static_cast<std::uint32_t>(next);
+}
+
 }  // namespace
 
 StepWorkers::StepWorkers(int threads) {
-    // Each worker starts from the generation before any job, even if it starts running only after
-    // the first job has been posted.
-    const std::uint32_t start = Generation_.load(std::memory_order_relaxed);
     for (int k = 1; k < threads; ++k) {
-        Workers_.emplace_back([this, start] { WorkerLoop(start); });
+        // Each worker starts from the number before any job, even if it runs only after the first
+        // job has been posted.
+        Workers_.emplace_back([this] { WorkerLoop(0); });
     }
 }
 
 StepWorkers::~StepWorkers() {
-    Stopping_ = true;
-    Generation_.fetch_add(1, std::memory_order_release);
-    Generation_.notify_all();
+    Stopping_.store(true, std::memory_order_relaxed);
+    Jobs_.fetch_add(1, std::memory_order_release);
+    Jobs_.notify_all();
     Workers_.clear();  // joins
 }
 
 void StepWorkers::Run(int first, int last, ChunkFunction chunk, void* step) {
-    Chunk_ = chunk;
-    Step_ = step;
-    Last_ = last;
-    Next_.store(first, std::memory_order_relaxed);
-    Busy_.store(static_cast<int>(Workers_.size()), std::memory_order_relaxed);
-    Generation_.fetch_add(1, std::memory_order_release);
-    Generation_.notify_all();
-    TakeChunks();
-    // The job's fields stay as they are until every worker has left it.
-    for (int busy = Busy_.load(std::memory_order_acquire); busy != 0;
-         busy = Busy_.load(std::memory_order_acquire)) {
-        Busy_.wait(busy, std::memory_order_acquire);
+    const std::uint32_t job = Jobs_.load(std::memory_order_relaxed) + 1;
+    // The job is closed before its fields change: a worker that reads any new field (acquire) sees
+    // the closed state too, and claims nothing with fields of two jobs.
+    State_.store(StateOf(job, kClosed), std::memory_order_relaxed);
+    Chunk_.store(chunk, std::memory_order_release);
+    Step_.store(step, std::memory_order_release);
+    Last_.store(last, std::memory_order_release);
+    Done_.store(0, std::memory_order_relaxed);
+    State_.store(StateOf(job, first), std::memory_order_release);
+    Jobs_.store(job, std::memory_order_release);
+    Jobs_.notify_all();
+    TakeChunks(job, chunk, step, last);
+    // Every step has been claimed; wait only for chunks a worker is still computing. A worker that
+    // has not woken yet claims nothing and is not waited for.
+    const int total = last - first + 1;
+    for (int done = Done_.load(std::memory_order_acquire); done != total;
+         done = Done_.load(std::memory_order_acquire)) {
+        Done_.wait(done, std::memory_order_acquire);
     }
 }
 
-void StepWorkers::TakeChunks() {
+void StepWorkers::TakeChunks(std::uint32_t job, ChunkFunction chunk, void* step, int last) {
+    std::uint64_t state = State_.load(std::memory_order_acquire);
     for (;;) {
-        const int first = Next_.fetch_add(kChunkSteps, std::memory_order_relaxed);
-        if (first > Last_) {
+        const int first = static_cast<int>(state & 0xFFFFFFFFu);
+        if ((state >> 32) != job || first > last) {
             return;
         }
-        const int last = first + (kChunkSteps - 1) < Last_ ? first + (kChunkSteps - 1) : Last_;
-        Chunk_(Step_, first, last);
+        const int chunkLast = first + (kChunkSteps - 1) < last ? first + (kChunkSteps - 1) : last;
+        if (!State_.compare_exchange_weak(state, StateOf(job, chunkLast + 1), std::memory_order_acq_rel,
+                                          std::memory_order_acquire)) {
+            continue;  // state now holds what another thread left
+        }
+        chunk(step, first, chunkLast);
+        Done_.fetch_add(chunkLast - first + 1, std::memory_order_release);
+        Done_.notify_one();
+        state = State_.load(std::memory_order_acquire);
     }
 }
 
 void StepWorkers::WorkerLoop(std::uint32_t seen) {
     for (;;) {
-        std::uint32_t now = Generation_.load(std::memory_order_acquire);
+        std::uint32_t now = Jobs_.load(std::memory_order_acquire);
         if (now == seen) {
             const auto sleepAt = std::chrono::steady_clock::now() + kSpinBeforeSleep;
             for (int spin = 1; now == seen; ++spin) {
                 Pause();
-                now = Generation_.load(std::memory_order_acquire);
+                now = Jobs_.load(std::memory_order_acquire);
                 if (spin % 64 == 0 && std::chrono::steady_clock::now() >= sleepAt) {
                     break;
                 }
             }
         }
         while (now == seen) {
-            Generation_.wait(seen, std::memory_order_acquire);
-            now = Generation_.load(std::memory_order_acquire);
+            Jobs_.wait(seen, std::memory_order_acquire);
+            now = Jobs_.load(std::memory_order_acquire);
         }
         seen = now;
-        if (Stopping_) {
+        if (Stopping_.load(std::memory_order_relaxed)) {
             return;
         }
-        TakeChunks();
-        if (Busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            Busy_.notify_one();
-        }
+        // The fields may already belong to a later job; TakeChunks then claims nothing.
+        const ChunkFunction chunk = Chunk_.load(std::memory_order_acquire);
+        void* const step = Step_.load(std::memory_order_acquire);
+        const int last = Last_.load(std::memory_order_acquire);
+        TakeChunks(now, chunk, step, last);
     }
 }
 

@@ -57,18 +57,25 @@ class StepWorkers {
     }
 
     void Run(int first, int last, ChunkFunction chunk, void* step);
-    void TakeChunks();
+    // Takes chunks of the job numbered job while it lasts; the job's fields must have been read as
+    // that job's.
+    void TakeChunks(std::uint32_t job, ChunkFunction chunk, void* step, int last);
     void WorkerLoop(std::uint32_t seen);
 
-    // The job of the current move: set before Generation_ moves on, read by the workers after.
-    ChunkFunction Chunk_ = nullptr;
-    void* Step_ = nullptr;
-    int Last_ = 0;
-    std::atomic<int> Next_{0};
-    // Moves on once per job, and once more to stop the workers.
-    std::atomic<std::uint32_t> Generation_{0};
-    std::atomic<int> Busy_{0};  // workers still on the current job
-    bool Stopping_ = false;
+    // The current job's fields: written while the state is closed, before the job's number is
+    // published in State_ and Jobs_; a worker reads them after it has seen that number, and they
+    // are that job's whenever it then claims a chunk of it.
+    std::atomic<ChunkFunction> Chunk_{nullptr};
+    std::atomic<void*> Step_{nullptr};
+    std::atomic<int> Last_{0};
+    // The job's number (high 32 bits) and its next step to hand out (low 32 bits): a chunk is
+    // claimed by moving the step on for the same number, so a worker that comes late to a job
+    // that is over, or replaced by the next, claims nothing.
+    std::atomic<std::uint64_t> State_{0};
+    std::atomic<int> Done_{0};  // steps of the current job computed so far
+    // Moves on once per job, and once more to stop the workers; workers sleep on it.
+    std::atomic<std::uint32_t> Jobs_{0};
+    std::atomic<bool> Stopping_{false};
     std::vector<std::jthread> Workers_;
 };
 
