@@ -1,6 +1,7 @@
 #include "engine/StepWorkers.h"
 
 #include <chrono>
+#include <system_error>
 
 namespace velmora {
 
@@ -30,7 +31,11 @@ StepWorkers::StepWorkers(int threads) {
     for (int k = 1; k < threads; ++k) {
         // Each worker starts from the number before any job, even if it runs only after the first
         // job has been posted.
-        Workers_.emplace_back([this] { WorkerLoop(0); });
+        try {
+            Workers_.emplace_back([this] { WorkerLoop(0); });
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: the steps are computed on the threads there are
+        }
     }
 }
 

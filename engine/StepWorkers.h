@@ -26,7 +26,8 @@ class StepWorkers {
     static constexpr int kMinParallelSteps = 64;
     static constexpr int kChunkSteps = 32;
 
-    // threads: 1 or more (less counts as 1); the caller's thread is one of them.
+    // threads: 1 or more (less counts as 1); the caller's thread is one of them. Where the system
+    // gives no more threads, the object works with those it got.
     explicit StepWorkers(int threads);
     ~StepWorkers();
     StepWorkers(const StepWorkers&) = delete;
