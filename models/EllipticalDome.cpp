@@ -13,6 +13,8 @@ namespace {
 // The dome divides by its radii, so they get a floor well above the common clamp's 0.001.
 constexpr long double kMinRadius = 0.1L;
 
+constexpr long double kHalfPi = kPi / 2.0L;
+
 }  // namespace
 
 void EllipticalDome::Prepare(const TParamValues& params) {
@@ -46,7 +48,14 @@ long double EllipticalDome::Evaluate(long double x, long double y, long double z
     if (u > 2.0L * RadiusX_ || v > 2.0L * RadiusY_) {
         return NegativeDZ_ ? z : z - DZ_;
     }
-    const long double c = std::cos(std::sqrt(ux * ux + vy * vy));
+    const long double angle = std::sqrt(ux * ux + vy * vy);
+    // π/2 rounded to extended precision lies above π/2 itself, and the angle stays below π·√2 (the
+    // rings above end at twice the radii), short of 3π/2: from there on the cosine is negative, so
+    // the point is outside, as the cosine would say, and the library call is saved.
+    if (angle >= kHalfPi) {
+        return NegativeDZ_ ? z : z - DZ_;
+    }
+    const long double c = std::cos(angle);
     if (c <= 0.0L) {
         return NegativeDZ_ ? z : z - DZ_;
     }

@@ -12,6 +12,7 @@
 
 #include "models/ModelCatalogue.h"
 #include "models/ModelRegistry.h"
+#include "util/MathConstants.h"
 
 namespace velmora {
 namespace {
@@ -320,6 +321,92 @@ TEST(ShapeProfileTest, ContinuousAcrossTheBand) {
             }
         }
     }
+}
+
+// The dome as its formula reads, with the cosine taken at every point inside twice the radii.
+// Its radii and exponent pass through the clamps, which hold them as doubles.
+long double DomeByItsFormula(long double x, long double y, long double z, long double cx, long double cy,
+                             long double enteredRx, long double enteredRy, long double dZ,
+                             long double enteredN) {
+    const long double rx = static_cast<double>(enteredRx);
+    const long double ry = static_cast<double>(enteredRy);
+    const long double n = static_cast<double>(enteredN);
+    const long double u = std::fabs(x - cx);
+    const long double v = std::fabs(y - cy);
+    const long double ux = u * ((kPi / 2.0L) / rx);
+    const long double vy = v * ((kPi / 2.0L) / ry);
+    if (u > 2.0L * rx || v > 2.0L * ry) {
+        return dZ < 0.0L ? z : z - dZ;
+    }
+    const long double c = std::cos(std::sqrt(ux * ux + vy * vy));
+    if (c <= 0.0L) {
+        return dZ < 0.0L ? z : z - dZ;
+    }
+    const long double p = n == 1.0L ? c : std::pow(c, n);
+    return dZ < 0.0L ? z + dZ * p : z - (1.0L - p) * dZ;
+}
+
+// Beyond its rim the dome skips the cosine; every point, on the rim to the last bit and around
+// it, takes the depth the cosine gives.
+TEST(EllipticalDomeTest, TheRimAndBeyondGiveTheFormulasDepthToTheBit) {
+    struct Dome {
+        long double cx, cy, rx, ry, dZ, n;
+    };
+    const Dome domes[] = {
+        {50.0L, 50.0L, 60.0L, 60.0L, 5.0L, 1.0L},
+        {0.0L, 0.0L, 0.1L, 0.3L, -2.0L, 1.7L},
+        {-12.5L, 3.25L, 25.4L, 7.0L, 1.5L, 0.5L},
+    };
+    std::mt19937_64 random(17);
+    for (const Dome& d : domes) {
+        const PreparedModel dome("Elliptical Dome",
+                                 {{0, d.cx}, {1, d.cy}, {2, d.rx}, {3, d.ry}, {4, d.dZ}, {5, d.n}});
+        std::vector<std::pair<long double, long double>> points;
+        // Along rays, at fractions of the rim from well inside to twice the radii, and at the long
+        // doubles next to the rim itself.
+        for (int ray = 0; ray < 16; ++ray) {
+            const long double a = ray * kPi / 8.0L + 0.01L;
+            for (int k = 0; k <= 400; ++k) {
+                const long double f = 0.9L + k * 0.003L;
+                points.emplace_back(d.cx + f * d.rx * std::cos(a), d.cy + f * d.ry * std::sin(a));
+            }
+            long double f = 1.0L;
+            for (int k = 0; k < 64; ++k) {
+                points.emplace_back(d.cx + f * d.rx * std::cos(a), d.cy + f * d.ry * std::sin(a));
+                points.emplace_back(d.cx + d.rx * std::cos(a) / f, d.cy + d.ry * std::sin(a) / f);
+                f = std::nextafter(f, 2.0L);
+            }
+        }
+        // On the axes, where the angle is the radius' own quarter turn.
+        for (const long double f : {1.0L, std::nextafter(1.0L, 0.0L), std::nextafter(1.0L, 2.0L)}) {
+            points.emplace_back(d.cx + f * d.rx, d.cy);
+            points.emplace_back(d.cx, d.cy - f * d.ry);
+        }
+        std::uniform_real_distribution<double> spread(-2.2, 2.2);
+        for (int k = 0; k < 20000; ++k) {
+            points.emplace_back(d.cx + spread(random) * d.rx, d.cy + spread(random) * d.ry);
+        }
+        for (const auto& [x, y] : points) {
+            for (const long double z : {0.0L, -1.25L}) {
+                const long double expected = DomeByItsFormula(x, y, z, d.cx, d.cy, d.rx, d.ry, d.dZ, d.n);
+                const long double got = dome(x, y, z);
+                ASSERT_EQ(got, expected) << "x " << static_cast<double>(x) << " y " << static_cast<double>(y);
+            }
+        }
+    }
+}
+
+// What the dome relies on: from π/2 in extended precision to π·√2 the library's cosine is negative.
+TEST(EllipticalDomeTest, TheCosineIsNegativeFromTheRimToTwiceTheRadii) {
+    long double angle = kPi / 2.0L;
+    for (int k = 0; k < 100000; ++k) {
+        ASSERT_LT(std::cos(angle), 0.0L) << k << " steps above π/2";
+        angle = std::nextafter(angle, 4.0L);
+    }
+    for (long double a = 1.5708L; a <= kPi * std::sqrt(2.0L); a += 0.0001L) {
+        ASSERT_LT(std::cos(a), 0.0L) << static_cast<double>(a);
+    }
+    EXPECT_GT(std::cos(std::nextafter(kPi / 2.0L, 0.0L)), 0.0L);
 }
 
 }  // namespace
