@@ -38,7 +38,8 @@ inline char* ShortFixedText(char* end, long double value, int decimals) {
         return nullptr;
     } else {
         __extension__ typedef unsigned __int128 Wide;  // GCC and clang have it on 64-bit targets
-        constexpr std::array<std::uint64_t, 19> kPow10 = [] {
+        // Static: a table that is not would be built on the stack at every call.
+        static constexpr std::array<std::uint64_t, 19> kPow10 = [] {
             std::array<std::uint64_t, 19> powers{};
             powers[0] = 1;
             for (std::size_t k = 1; k < powers.size(); ++k) {
