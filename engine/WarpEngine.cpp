@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -489,9 +490,10 @@ class WarpRun {
         line.ZInUse = true;
         WriteMoveComment(text, count, label);
         for (int s = 1; s <= count; ++s) {
-            line.X = Steps_.StepX[s];
-            line.Y = Steps_.StepY[s];
-            line.Z = Steps_.StepZ[s];
+            // Copied as bytes: an extended-precision copy through the FPU costs several times more.
+            std::memcpy(&line.X, &Steps_.StepX[s], sizeof line.X);
+            std::memcpy(&line.Y, &Steps_.StepY[s], sizeof line.Y);
+            std::memcpy(&line.Z, &Steps_.StepZ[s], sizeof line.Z);
             EmitMoveLine(true, true);
             line.FInUse = false;  // the feed is written on the first step only
         }
@@ -688,7 +690,7 @@ class WarpRun {
                 Written_[a] = written;
                 WrittenKnown_[a] = true;
             } else if (!incremental && absoluteValues) {
-                Written_[a] = *values[a];
+                std::memcpy(&Written_[a], values[a], sizeof Written_[a]);
                 WrittenKnown_[a] = true;
             }
         }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "util/NumberFormat.h"
+#include "util/ShortFixed.h"
 
 namespace velmora {
 namespace {
@@ -199,39 +200,134 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
     }
 }
 
+namespace {
+
+// Gathers a rebuilt line in a buffer on the stack and appends it to the output in a few pieces
+// rather than one append a word: the warp rebuilds every step it writes. Numbers go in through
+// the same writers as AppendFixed and AppendInt, so the bytes are theirs.
+class LineGatherer {
+  public:
+    explicit LineGatherer(std::string& out) : Out_(out), LineStart_(out.size()) {}
+    LineGatherer(const LineGatherer&) = delete;
+    LineGatherer& operator=(const LineGatherer&) = delete;
+    ~LineGatherer() { Flush(); }
+
+    void Put(char c) {
+        MakeRoom(1);
+        Buffer_[Used_++] = c;
+    }
+
+    void Put(std::string_view text) {
+        if (text.size() > kSmallText) {
+            Flush();
+            Out_.append(text);
+            return;
+        }
+        MakeRoom(text.size());
+        std::memcpy(Buffer_ + Used_, text.data(), text.size());
+        Used_ += text.size();
+    }
+
+    void PutFixed(long double value, int decimals) {
+        // The writer fills the room before `end`; the whole room is copied, so that the copy has
+        // a fixed size, and only the text's length counts as used.
+        char number[2 * kShortFixedRoom];
+        char* const end = number + kShortFixedRoom;
+        const char* const text = ShortFixedText(end, value, decimals);
+        if (text == nullptr) {
+            Flush();
+            AppendFixed(Out_, value, decimals);
+            return;
+        }
+        MakeRoom(kShortFixedRoom);
+        std::memcpy(Buffer_ + Used_, text, kShortFixedRoom);
+        Used_ += static_cast<std::size_t>(end - text);
+    }
+
+    void PutInt(std::int64_t value) {
+        char number[2 * kShortFixedRoom];
+        char* const end = number + kShortFixedRoom;
+        char* p = end;
+        std::uint64_t magnitude = value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
+                                            : static_cast<std::uint64_t>(value);
+        do {
+            *--p = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0) {
+            *--p = '-';
+        }
+        MakeRoom(kShortFixedRoom);
+        std::memcpy(Buffer_ + Used_, p, kShortFixedRoom);
+        Used_ += static_cast<std::size_t>(end - p);
+    }
+
+    // The line's last character so far, or 0 at its start.
+    char Last() const {
+        if (Used_ > 0) {
+            return Buffer_[Used_ - 1];
+        }
+        return Out_.size() > LineStart_ ? Out_.back() : '\0';
+    }
+
+  private:
+    static constexpr std::size_t kCapacity = 256;
+    static constexpr std::size_t kSmallText = 64;
+
+    void MakeRoom(std::size_t bytes) {
+        if (Used_ + bytes > kCapacity) {
+            Flush();
+        }
+    }
+
+    void Flush() {
+        Out_.append(Buffer_, Used_);
+        Used_ = 0;
+    }
+
+    std::string& Out_;
+    const std::size_t LineStart_;  // out may already hold earlier lines
+    std::size_t Used_ = 0;
+    char Buffer_[kCapacity];
+};
+
+}  // namespace
+
 void AppendRebuiltLine(const ParsedLine& line, std::string& out) {
-    const std::size_t lineStart = out.size();  // out may already hold earlier lines
+    LineGatherer text(out);
     bool gWritten = false;
     bool coordinatesWritten = false;
     for (std::size_t k = 0; k < line.Letters.size(); ++k) {
         const char c = line.Letters[k];
         switch (c) {
             case '(':
-                out += " (";
-                out += line.WordText[k];
+                text.Put(" (");
+                text.Put(line.WordText[k]);
                 break;
-            case ';':
+            case ';': {
                 // One blank between the words and the comment, none added where one stands.
-                if (out.size() > lineStart && out.back() != ' ' && out.back() != '\t') {
-                    out += ' ';
+                const char last = text.Last();
+                if (last != '\0' && last != ' ' && last != '\t') {
+                    text.Put(' ');
                 }
-                out += ';';
-                out += line.WordText[k];
+                text.Put(';');
+                text.Put(line.WordText[k]);
                 break;
+            }
             case 'N':
                 if (line.NInUse) {
-                    out += 'N';
-                    AppendInt(out, line.N);
+                    text.Put('N');
+                    text.PutInt(line.N);
                 }
                 break;
             case 'G':
                 // The first G word is written from its decoded number; every other G word, and a
                 // first one that is not a whole number (G38.2, G64.1...), verbatim.
-                out += 'G';
+                text.Put('G');
                 if (line.GInUse && !gWritten) {
-                    AppendInt(out, line.G);
+                    text.PutInt(line.G);
                 } else {
-                    out += line.WordText[k];
+                    text.Put(line.WordText[k]);
                 }
                 gWritten = true;
                 break;
@@ -242,40 +338,40 @@ void AppendRebuiltLine(const ParsedLine& line, std::string& out) {
                 if (!coordinatesWritten) {
                     coordinatesWritten = true;
                     if (line.XInUse) {
-                        out += 'X';
-                        AppendFixed(out, line.X, 4);
+                        text.Put('X');
+                        text.PutFixed(line.X, 4);
                     }
                     if (line.YInUse) {
-                        out += 'Y';
-                        AppendFixed(out, line.Y, 4);
+                        text.Put('Y');
+                        text.PutFixed(line.Y, 4);
                     }
                     if (line.ZInUse) {
-                        out += 'Z';
-                        AppendFixed(out, line.Z, 4);
+                        text.Put('Z');
+                        text.PutFixed(line.Z, 4);
                     }
                 }
                 break;
             case 'F':
                 if (line.FInUse) {
-                    out += 'F';
-                    AppendFixed(out, line.F, 0);
+                    text.Put('F');
+                    text.PutFixed(line.F, 0);
                 }
                 break;
             case 'I':
                 if (line.IInUse) {
-                    out += 'I';
-                    AppendFixed(out, line.I, 4);
+                    text.Put('I');
+                    text.PutFixed(line.I, 4);
                 }
                 break;
             case 'J':
                 if (line.JInUse) {
-                    out += 'J';
-                    AppendFixed(out, line.J, 4);
+                    text.Put('J');
+                    text.PutFixed(line.J, 4);
                 }
                 break;
             default:
-                out += c;
-                out += line.WordText[k];
+                text.Put(c);
+                text.Put(line.WordText[k]);
                 break;
         }
     }

@@ -1,5 +1,6 @@
 #include "gcode/ProgramCheck.h"
 
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -94,17 +95,15 @@ bool ProgramCheckTally::Take(std::int32_t lineIndex, std::string_view text, cons
         report.Refusal = ProgramRefusal{lineIndex, std::string(text), reading.Problem};
         return false;
     }
-    if (reading.Constructs.any()) {
-        for (std::size_t c = 0; c < Uses_.size(); ++c) {
-            if (!reading.Constructs.test(c)) {
-                continue;
-            }
-            ConstructUse& use = Uses_[c];
-            use.Kind = static_cast<Construct>(c);
-            ++use.Count;
-            if (use.FirstLines.size() < kLinesShownPerConstruct) {
-                use.FirstLines.push_back(lineIndex);
-            }
+    // Only the constructs the line holds are visited: most lines hold one or none.
+    static_assert(kConstructCount <= 64, "the constructs of a line fit one 64-bit word");
+    for (std::uint64_t held = reading.Constructs.to_ullong(); held != 0; held &= held - 1) {
+        const auto c = static_cast<std::size_t>(std::countr_zero(held));
+        ConstructUse& use = Uses_[c];
+        use.Kind = static_cast<Construct>(c);
+        ++use.Count;
+        if (use.FirstLines.size() < kLinesShownPerConstruct) {
+            use.FirstLines.push_back(lineIndex);
         }
     }
     switch (reading.Kind) {

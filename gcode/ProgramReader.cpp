@@ -329,19 +329,20 @@ std::array<bool, 3> AxesSetOf(const ForEachLine& forEach, const std::function<bo
     std::array<bool, 3> set{};
     // An axis whose letter stands nowhere in the text can never be set: once every other axis
     // is, the answer is complete. A look at the bytes costs far less than reading each line.
-    // A program without one of the letters is looked at whole: a table lookup a byte, no branch.
-    static constexpr std::array<unsigned char, 256> kAxisLetter = [] {
-        std::array<unsigned char, 256> bits{};
-        bits['X'] = bits['x'] = 1;
-        bits['Y'] = bits['y'] = 2;
-        bits['Z'] = bits['z'] = 4;
-        return bits;
-    }();
+    // A program without one of the letters is looked at whole: three comparisons a byte with no
+    // branch and no table, which the compiler does many bytes at a time.
     unsigned letters = 0;
     forEach([&letters](std::string_view text) {
+        unsigned char x = 0;
+        unsigned char y = 0;
+        unsigned char z = 0;
         for (const char c : text) {
-            letters |= kAxisLetter[static_cast<unsigned char>(c)];
+            const unsigned char lower = static_cast<unsigned char>(c) | 0x20U;  // 'X' and 'x' alike
+            x |= static_cast<unsigned char>(lower == 'x');
+            y |= static_cast<unsigned char>(lower == 'y');
+            z |= static_cast<unsigned char>(lower == 'z');
         }
+        letters |= static_cast<unsigned>(x) | static_cast<unsigned>(y) << 1U | static_cast<unsigned>(z) << 2U;
         return letters != 7;
     });
     const std::array<bool, 3> lettered = {(letters & 1) != 0, (letters & 2) != 0, (letters & 4) != 0};

@@ -23,16 +23,23 @@ namespace velmora {
 // decimal half, the 18 digits. Apart, so that the two writers can be held against each other.
 void AppendFixedAnyValue(std::string& out, long double value, int decimals);
 
+// The room ShortFixedText needs before `end`.
+inline constexpr std::size_t kShortFixedRoom = 24;
+
 #if defined(__SIZEOF_INT128__)
 
-inline bool AppendShortFixed(std::string& out, long double value, int decimals) {
+// AppendShortFixed's text written into the kShortFixedRoom bytes that end at `end`: gives where it
+// starts, or null, with nothing written, for a value it leaves to the other writer. For writers
+// that gather a whole line before they append it.
+inline char* ShortFixedText(char* end, long double value, int decimals) {
     if constexpr (std::numeric_limits<long double>::digits != 64 ||
                   std::numeric_limits<long double>::max_exponent != 16384 || sizeof(long double) < 10 ||
                   sizeof(long double) > 16) {
-        return false;
+        return nullptr;
     } else {
         __extension__ typedef unsigned __int128 Wide;  // GCC and clang have it on 64-bit targets
-        constexpr std::array<std::uint64_t, 19> kPow10 = [] {
+        // Static: a table that is not would be built on the stack at every call.
+        static constexpr std::array<std::uint64_t, 19> kPow10 = [] {
             std::array<std::uint64_t, 19> powers{};
             powers[0] = 1;
             for (std::size_t k = 1; k < powers.size(); ++k) {
@@ -41,7 +48,7 @@ inline bool AppendShortFixed(std::string& out, long double value, int decimals) 
             return powers;
         }();
         if (decimals < 0 || decimals > 18) {
-            return false;
+            return nullptr;
         }
         // The 80-bit format: a 64-bit significand with its integer bit shown, then the sign and a
         // 15-bit exponent biased by 16383 (0 for zero and subnormals, all ones for INF and NAN).
@@ -54,12 +61,12 @@ inline bool AppendShortFixed(std::string& out, long double value, int decimals) 
         const bool negative = (signAndExponent & 0x8000U) != 0;
         const int biased = signAndExponent & 0x7fff;
         if (biased == 0x7fff || (biased != 0 && (significand >> 63) == 0)) {
-            return false;  // not a finite number in the form arithmetic makes
+            return nullptr;  // not a finite number in the form arithmetic makes
         }
         // |value| = significand * 2^-shift.
         const int shift = 16383 + 63 - (biased == 0 ? 1 : biased);
         if (shift <= 0) {
-            return false;  // 2^63 or more
+            return nullptr;  // 2^63 or more
         }
         // scaled = product * 2^-shift exactly: below 2^64 * 10^18 < 2^124, so the product fits.
         const Wide product = static_cast<Wide>(significand) * kPow10[static_cast<std::size_t>(decimals)];
@@ -68,7 +75,7 @@ inline bool AppendShortFixed(std::string& out, long double value, int decimals) 
         if (shift < 128) {
             const Wide wholeWide = product >> shift;
             if (wholeWide >= kPow10[18]) {
-                return false;
+                return nullptr;
             }
             whole = static_cast<std::uint64_t>(wholeWide);
             const Wide fraction = product - (wholeWide << shift);
@@ -79,7 +86,7 @@ inline bool AppendShortFixed(std::string& out, long double value, int decimals) 
             const Wide guard = (product >> 56) + 1;
             const Wide distance = fraction > half ? fraction - half : half - fraction;
             if (distance <= guard) {
-                return false;
+                return nullptr;
             }
             roundUp = fraction > half;
         }  // else |value| < 2^-64: even times 10^18 far under a half, it writes as zero
@@ -90,8 +97,6 @@ inline bool AppendShortFixed(std::string& out, long double value, int decimals) 
             "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
             "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
             "8081828384858687888990919293949596979899";
-        char buffer[24];
-        char* const end = buffer + sizeof buffer;
         char* p = end;
         std::uint64_t digits = whole;
         int fractionLeft = decimals;
@@ -126,17 +131,27 @@ inline bool AppendShortFixed(std::string& out, long double value, int decimals) 
         if (negative && whole != 0) {
             *--p = '-';  // a value that rounds to zero never shows a sign
         }
-        out.append(p, end);
-        return true;
+        return p;
     }
 }
 
 #else
 
-inline bool AppendShortFixed(std::string&, long double, int) {
-    return false;
+inline char* ShortFixedText(char*, long double, int) {
+    return nullptr;
 }
 
 #endif
+
+inline bool AppendShortFixed(std::string& out, long double value, int decimals) {
+    char buffer[kShortFixedRoom];
+    char* const end = buffer + sizeof buffer;
+    const char* const text = ShortFixedText(end, value, decimals);
+    if (text == nullptr) {
+        return false;
+    }
+    out.append(text, static_cast<std::size_t>(end - text));
+    return true;
+}
 
 }  // namespace velmora
