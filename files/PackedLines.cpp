@@ -7,44 +7,103 @@
 
 namespace velmora {
 
+namespace {
+
+// Blocks start small, so that a few lines cost little, and double up to this size, so that an
+// output of any length takes few of them.
+constexpr std::size_t kFirstBlockBytes = std::size_t{64} << 10;
+constexpr std::size_t kLargestBlockBytes = std::size_t{64} << 20;
+
+}  // namespace
+
 PackedLines PackedLines::FromText(std::string text) {
     PackedLines packed;
-    packed.Bytes_ = std::move(text);
-    const std::string& bytes = packed.Bytes_;
-    if (bytes.empty()) {
+    if (text.empty()) {
         return packed;
     }
-    packed.Starts_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 2);
+    packed.Starts_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 2);
     AdviseLargeBuffer(packed.Starts_.data(), packed.Starts_.capacity() * sizeof(std::uint64_t));
+    packed.Blocks_.push_back(std::move(text));
+    std::string& bytes = packed.Blocks_.back();
     ForEachLine(bytes, [&packed](std::size_t start, std::size_t length) {
         packed.Starts_.push_back(start);
         packed.NoteLength(length);
     });
     if (bytes.back() != '\r' && bytes.back() != '\n') {
         // The last line has no break: it gets one, so that every line ends the same way.
-        packed.Bytes_ += "\r\n";
+        bytes += "\r\n";
     }
-    packed.Starts_.push_back(packed.Bytes_.size());
+    packed.Starts_.push_back(bytes.size());
     return packed;
 }
 
-void PackedLines::Append(std::string_view line) {
-    if (Starts_.empty()) {
-        Starts_.push_back(0);
+std::string& PackedLines::BlockWithRoom(std::size_t bytes) {
+    if (!Blocks_.empty() && Blocks_.back().capacity() - Blocks_.back().size() >= bytes) {
+        return Blocks_.back();
     }
-    Bytes_.append(line);
-    Bytes_ += "\r\n";
-    Starts_.push_back(Bytes_.size());
+    const std::size_t grown =
+        Blocks_.empty() ? kFirstBlockBytes : std::min(2 * Blocks_.back().capacity(), kLargestBlockBytes);
+    std::string block;
+    block.reserve(std::max(grown, bytes));
+    AdviseLargeBuffer(block.data(), block.capacity());
+    Blocks_.push_back(std::move(block));
+    // The last line now ends where its block does; the next starts the new block.
+    if (Starts_.empty()) {
+        Starts_.push_back(Spot(Blocks_.size() - 1, 0));
+    } else {
+        Starts_.back() = Spot(Blocks_.size() - 1, 0);
+    }
+    return Blocks_.back();
+}
+
+void PackedLines::Append(std::string_view line) {
+    std::string& block = BlockWithRoom(line.size() + 2);
+    block.append(line);
+    block += "\r\n";
+    Starts_.push_back(Spot(Blocks_.size() - 1, block.size()));
     NoteLength(line.size());
 }
 
+void PackedLines::AppendText(std::string_view text) {
+    if (text.empty()) {
+        return;
+    }
+    std::string& block = BlockWithRoom(text.size() + 2);
+    const std::size_t blockIndex = Blocks_.size() - 1;
+    const std::size_t base = block.size();
+    block.append(text);
+    // The last start recorded is where this text begins: it becomes its first line's start.
+    Starts_.pop_back();
+    ForEachLine(text, [this, blockIndex, base](std::size_t start, std::size_t length) {
+        Starts_.push_back(Spot(blockIndex, base + start));
+        NoteLength(length);
+    });
+    if (text.back() != '\r' && text.back() != '\n') {
+        block += "\r\n";
+    }
+    Starts_.push_back(Spot(blockIndex, block.size()));
+}
+
 std::string_view PackedLines::operator[](std::size_t index) const {
-    const std::size_t start = Starts_[index];
-    std::size_t end = Starts_[index + 1] - 1;  // the break's last byte
-    if (Bytes_[end] == '\n' && end > start && Bytes_[end - 1] == '\r') {
+    constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
+    const std::size_t block = Starts_[index] >> kOffsetBits;
+    const std::size_t start = Starts_[index] & kOffsetMask;
+    const std::string& bytes = Blocks_[block];
+    const std::uint64_t next = Starts_[index + 1];
+    std::size_t end =
+        ((next >> kOffsetBits) == block ? (next & kOffsetMask) : bytes.size()) - 1;  // the break's last byte
+    if (bytes[end] == '\n' && end > start && bytes[end - 1] == '\r') {
         --end;
     }
-    return std::string_view(Bytes_).substr(start, end - start);
+    return std::string_view(bytes).substr(start, end - start);
+}
+
+std::size_t PackedLines::ByteSize() const {
+    std::size_t bytes = 0;
+    for (const std::string& block : Blocks_) {
+        bytes += block.size();
+    }
+    return bytes;
 }
 
 void PackedLines::NoteLength(std::size_t length) {
