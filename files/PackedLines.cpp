@@ -1,6 +1,12 @@
 #include "files/PackedLines.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "files/ProgramFile.h"
 #include "util/LargeBuffer.h"
@@ -13,6 +19,30 @@ namespace {
 // output of any length takes few of them.
 constexpr std::size_t kFirstBlockBytes = std::size_t{64} << 10;
 constexpr std::size_t kLargestBlockBytes = std::size_t{64} << 20;
+// Smaller buffers are left to be backed page by page: a small output never takes more than it
+// writes.
+constexpr std::size_t kBackedBytes = std::size_t{4} << 20;
+
+// Backs a new buffer by memory now, in one request to the system, with large pages where it can
+// have them. Where every first write to a page traps on its own (notably in virtual machines),
+// filling a buffer of hundreds of megabytes page by page costs many times what the request does.
+// Advice only: a system that cannot do it leaves the pages to be backed as they are written.
+void BackNow(const void* data, std::size_t bytes) {
+    AdviseLargeBuffer(data, bytes);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (bytes < kBackedBytes || pageSize <= 0) {
+        return;
+    }
+    const auto page = static_cast<std::uintptr_t>(pageSize);
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t last = (start + bytes) / page * page;
+    if (last > first) {
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    }
+#endif
+}
 
 }  // namespace
 
@@ -21,19 +51,17 @@ PackedLines PackedLines::FromText(std::string text) {
     if (text.empty()) {
         return packed;
     }
-    packed.Starts_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 2);
-    AdviseLargeBuffer(packed.Starts_.data(), packed.Starts_.capacity() * sizeof(std::uint64_t));
     packed.Blocks_.push_back(std::move(text));
     std::string& bytes = packed.Blocks_.back();
     ForEachLine(bytes, [&packed](std::size_t start, std::size_t length) {
-        packed.Starts_.push_back(start);
+        packed.AddStart(start);
         packed.NoteLength(length);
     });
     if (bytes.back() != '\r' && bytes.back() != '\n') {
         // The last line has no break: it gets one, so that every line ends the same way.
         bytes += "\r\n";
     }
-    packed.Starts_.push_back(bytes.size());
+    packed.AddStart(bytes.size());
     return packed;
 }
 
@@ -45,22 +73,37 @@ std::string& PackedLines::BlockWithRoom(std::size_t bytes) {
         Blocks_.empty() ? kFirstBlockBytes : std::min(2 * Blocks_.back().capacity(), kLargestBlockBytes);
     std::string block;
     block.reserve(std::max(grown, bytes));
-    AdviseLargeBuffer(block.data(), block.capacity());
+    BackNow(block.data(), block.capacity());
     Blocks_.push_back(std::move(block));
     // The last line now ends where its block does; the next starts the new block.
-    if (Starts_.empty()) {
-        Starts_.push_back(Spot(Blocks_.size() - 1, 0));
+    if (StartCount_ == 0) {
+        AddStart(Spot(Blocks_.size() - 1, 0));
     } else {
-        Starts_.back() = Spot(Blocks_.size() - 1, 0);
+        SetLastStart(Spot(Blocks_.size() - 1, 0));
     }
     return Blocks_.back();
+}
+
+void PackedLines::AddStart(std::uint64_t spot) {
+    if (Starts_.empty() || Starts_.back().size() == kChunkStarts) {
+        std::vector<std::uint64_t> chunk;
+        // The first chunk grows as lines come, so that a short program takes little; the later
+        // ones are whole at once.
+        if (!Starts_.empty()) {
+            chunk.reserve(kChunkStarts);
+            BackNow(chunk.data(), chunk.capacity() * sizeof(std::uint64_t));
+        }
+        Starts_.push_back(std::move(chunk));
+    }
+    Starts_.back().push_back(spot);
+    ++StartCount_;
 }
 
 void PackedLines::Append(std::string_view line) {
     std::string& block = BlockWithRoom(line.size() + 2);
     block.append(line);
     block += "\r\n";
-    Starts_.push_back(Spot(Blocks_.size() - 1, block.size()));
+    AddStart(Spot(Blocks_.size() - 1, block.size()));
     NoteLength(line.size());
 }
 
@@ -72,24 +115,26 @@ void PackedLines::AppendText(std::string_view text) {
     const std::size_t blockIndex = Blocks_.size() - 1;
     const std::size_t base = block.size();
     block.append(text);
-    // The last start recorded is where this text begins: it becomes its first line's start.
-    Starts_.pop_back();
+    // The last start recorded is where this text begins: it is its first line's start already.
     ForEachLine(text, [this, blockIndex, base](std::size_t start, std::size_t length) {
-        Starts_.push_back(Spot(blockIndex, base + start));
+        if (start > 0) {
+            AddStart(Spot(blockIndex, base + start));
+        }
         NoteLength(length);
     });
     if (text.back() != '\r' && text.back() != '\n') {
         block += "\r\n";
     }
-    Starts_.push_back(Spot(blockIndex, block.size()));
+    AddStart(Spot(blockIndex, block.size()));
 }
 
 std::string_view PackedLines::operator[](std::size_t index) const {
     constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
-    const std::size_t block = Starts_[index] >> kOffsetBits;
-    const std::size_t start = Starts_[index] & kOffsetMask;
+    const std::uint64_t spot = Start(index);
+    const std::size_t block = spot >> kOffsetBits;
+    const std::size_t start = spot & kOffsetMask;
     const std::string& bytes = Blocks_[block];
-    const std::uint64_t next = Starts_[index + 1];
+    const std::uint64_t next = Start(index + 1);
     std::size_t end =
         ((next >> kOffsetBits) == block ? (next & kOffsetMask) : bytes.size()) - 1;  // the break's last byte
     if (bytes[end] == '\n' && end > start && bytes[end - 1] == '\r') {

@@ -8,7 +8,10 @@
 //
 // The bytes sit in blocks of whole lines. A text taken whole is one block, never copied; text
 // added piece by piece (a run's output as it is written) fills blocks that grow up to 64 MiB each
-// and are never moved, so that collecting hundreds of megabytes copies each byte once.
+// and are never moved, so that collecting hundreds of megabytes copies each byte once. Line
+// starts are kept in chunks of a million, never moved either. A large block or chunk is backed by
+// memory as soon as it is made, in one request, rather than page by page as it is written: up to
+// one block and one chunk more may then be resident than the lines need.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +34,7 @@ class PackedLines {
     // next are two breaks, so pieces should end with whole lines.
     void AppendText(std::string_view text);
 
-    std::size_t size() const { return Starts_.empty() ? 0 : Starts_.size() - 1; }
+    std::size_t size() const { return StartCount_ == 0 ? 0 : StartCount_ - 1; }
     bool empty() const { return size() == 0; }
     std::string_view operator[](std::size_t index) const;
     // The length of the longest line, in bytes.
@@ -45,14 +48,23 @@ class PackedLines {
     static std::uint64_t Spot(std::size_t block, std::size_t offset) {
         return (static_cast<std::uint64_t>(block) << kOffsetBits) | offset;
     }
+    static constexpr unsigned kChunkBits = 20;
+    static constexpr std::size_t kChunkStarts = std::size_t{1} << kChunkBits;
     // The block that can take bytes more at its end, a new one when the last cannot.
     std::string& BlockWithRoom(std::size_t bytes);
+    std::uint64_t Start(std::size_t index) const {
+        return Starts_[index >> kChunkBits][index & (kChunkStarts - 1)];
+    }
+    void AddStart(std::uint64_t spot);
+    void SetLastStart(std::uint64_t spot) { Starts_.back().back() = spot; }
     void NoteLength(std::size_t length);
 
     // Every line followed by its break; an unended last line gets CR LF. A line's bytes run up to
     // the next line's start, or to its block's end when the next line starts another block.
     std::vector<std::string> Blocks_;
-    std::vector<std::uint64_t> Starts_;  // where each line starts, then where the bytes end
+    // Where each line starts, then where the bytes end, in chunks of kChunkStarts.
+    std::vector<std::vector<std::uint64_t>> Starts_;
+    std::size_t StartCount_ = 0;
     std::size_t MaxLineLength_ = 0;
 };
 
