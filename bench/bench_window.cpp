@@ -71,12 +71,17 @@ double ResidentBytes() {
     return 0.0;
 }
 
+// Sleeps in the event loop between events, as the window's own loop does: a loop that polled
+// without sleeping would take a core from the run it waits for. A 5 ms timer of its own wakes it
+// to look at done, whatever else is running.
 template <typename Predicate>
 qint64 WaitFor(Predicate done) {
     QElapsedTimer clock;
     clock.start();
+    QTimer wake;
+    wake.start(5);
     while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return clock.elapsed();
 }

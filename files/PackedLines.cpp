@@ -1,50 +1,154 @@
 #include "files/PackedLines.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "files/ProgramFile.h"
 #include "util/LargeBuffer.h"
 
 namespace velmora {
 
+namespace {
+
+// Blocks start small, so that a few lines cost little, and double up to this size, so that an
+// output of any length takes few of them.
+constexpr std::size_t kFirstBlockBytes = std::size_t{64} << 10;
+constexpr std::size_t kLargestBlockBytes = std::size_t{64} << 20;
+// Smaller buffers are left to be backed page by page: a small output never takes more than it
+// writes.
+constexpr std::size_t kBackedBytes = std::size_t{4} << 20;
+
+// Backs a new buffer by memory now, in one request to the system, with large pages where it can
+// have them. Where every first write to a page traps on its own (notably in virtual machines),
+// filling a buffer of hundreds of megabytes page by page costs many times what the request does.
+// Advice only: a system that cannot do it leaves the pages to be backed as they are written.
+void BackNow(const void* data, std::size_t bytes) {
+    AdviseLargeBuffer(data, bytes);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (bytes < kBackedBytes || pageSize <= 0) {
+        return;
+    }
+    const auto page = static_cast<std::uintptr_t>(pageSize);
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t last = (start + bytes) / page * page;
+    if (last > first) {
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    }
+#endif
+}
+
+}  // namespace
+
 PackedLines PackedLines::FromText(std::string text) {
     PackedLines packed;
-    packed.Bytes_ = std::move(text);
-    const std::string& bytes = packed.Bytes_;
-    if (bytes.empty()) {
+    if (text.empty()) {
         return packed;
     }
-    packed.Starts_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 2);
-    AdviseLargeBuffer(packed.Starts_.data(), packed.Starts_.capacity() * sizeof(std::uint64_t));
+    packed.Blocks_.push_back(std::move(text));
+    std::string& bytes = packed.Blocks_.back();
     ForEachLine(bytes, [&packed](std::size_t start, std::size_t length) {
-        packed.Starts_.push_back(start);
+        packed.AddStart(start);
         packed.NoteLength(length);
     });
     if (bytes.back() != '\r' && bytes.back() != '\n') {
         // The last line has no break: it gets one, so that every line ends the same way.
-        packed.Bytes_ += "\r\n";
+        bytes += "\r\n";
     }
-    packed.Starts_.push_back(packed.Bytes_.size());
+    packed.AddStart(bytes.size());
     return packed;
 }
 
-void PackedLines::Append(std::string_view line) {
-    if (Starts_.empty()) {
-        Starts_.push_back(0);
+std::string& PackedLines::BlockWithRoom(std::size_t bytes) {
+    if (!Blocks_.empty() && Blocks_.back().capacity() - Blocks_.back().size() >= bytes) {
+        return Blocks_.back();
     }
-    Bytes_.append(line);
-    Bytes_ += "\r\n";
-    Starts_.push_back(Bytes_.size());
+    const std::size_t grown =
+        Blocks_.empty() ? kFirstBlockBytes : std::min(2 * Blocks_.back().capacity(), kLargestBlockBytes);
+    std::string block;
+    block.reserve(std::max(grown, bytes));
+    BackNow(block.data(), block.capacity());
+    Blocks_.push_back(std::move(block));
+    // The last line now ends where its block does; the next starts the new block.
+    if (StartCount_ == 0) {
+        AddStart(Spot(Blocks_.size() - 1, 0));
+    } else {
+        SetLastStart(Spot(Blocks_.size() - 1, 0));
+    }
+    return Blocks_.back();
+}
+
+void PackedLines::AddStart(std::uint64_t spot) {
+    if (Starts_.empty() || Starts_.back().size() == kChunkStarts) {
+        std::vector<std::uint64_t> chunk;
+        // The first chunk grows as lines come, so that a short program takes little; the later
+        // ones are whole at once.
+        if (!Starts_.empty()) {
+            chunk.reserve(kChunkStarts);
+            BackNow(chunk.data(), chunk.capacity() * sizeof(std::uint64_t));
+        }
+        Starts_.push_back(std::move(chunk));
+    }
+    Starts_.back().push_back(spot);
+    ++StartCount_;
+}
+
+void PackedLines::Append(std::string_view line) {
+    std::string& block = BlockWithRoom(line.size() + 2);
+    block.append(line);
+    block += "\r\n";
+    AddStart(Spot(Blocks_.size() - 1, block.size()));
     NoteLength(line.size());
 }
 
+void PackedLines::AppendText(std::string_view text) {
+    if (text.empty()) {
+        return;
+    }
+    std::string& block = BlockWithRoom(text.size() + 2);
+    const std::size_t blockIndex = Blocks_.size() - 1;
+    const std::size_t base = block.size();
+    block.append(text);
+    // The last start recorded is where this text begins: it is its first line's start already.
+    ForEachLine(text, [this, blockIndex, base](std::size_t start, std::size_t length) {
+        if (start > 0) {
+            AddStart(Spot(blockIndex, base + start));
+        }
+        NoteLength(length);
+    });
+    if (text.back() != '\r' && text.back() != '\n') {
+        block += "\r\n";
+    }
+    AddStart(Spot(blockIndex, block.size()));
+}
+
 std::string_view PackedLines::operator[](std::size_t index) const {
-    const std::size_t start = Starts_[index];
-    std::size_t end = Starts_[index + 1] - 1;  // the break's last byte
-    if (Bytes_[end] == '\n' && end > start && Bytes_[end - 1] == '\r') {
+    constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
+    const std::uint64_t spot = Start(index);
+    const std::size_t block = spot >> kOffsetBits;
+    const std::size_t start = spot & kOffsetMask;
+    const std::string& bytes = Blocks_[block];
+    const std::uint64_t next = Start(index + 1);
+    std::size_t end =
+        ((next >> kOffsetBits) == block ? (next & kOffsetMask) : bytes.size()) - 1;  // the break's last byte
+    if (bytes[end] == '\n' && end > start && bytes[end - 1] == '\r') {
         --end;
     }
-    return std::string_view(Bytes_).substr(start, end - start);
+    return std::string_view(bytes).substr(start, end - start);
+}
+
+std::size_t PackedLines::ByteSize() const {
+    std::size_t bytes = 0;
+    for (const std::string& block : Blocks_) {
+        bytes += block.size();
+    }
+    return bytes;
 }
 
 void PackedLines::NoteLength(std::size_t length) {

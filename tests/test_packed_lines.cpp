@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,6 +54,62 @@ TEST(PackedLines, KnowsItsLongestLineAndAppends) {
     EXPECT_TRUE(fresh.empty());
     fresh.Append("M30");
     EXPECT_EQ(Unpacked(fresh), std::vector<std::string>{"M30"});
+}
+
+// Text added piece by piece reads as the same text taken whole, wherever the pieces end, however
+// many blocks they fill, and with lines appended between them.
+TEST(PackedLines, AppendedTextReadsAsTheWholeText) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Pieces;
+    };
+    // Pieces big enough to fill several blocks: a block of its own, and lines that cross where a
+    // block would end if they were not kept whole.
+    std::string manyLines;
+    for (int i = 0; i < 200000; ++i) {
+        manyLines += "G1 X" + std::to_string(i) + " Y-" + std::to_string(i % 977) + "\r\n";
+    }
+    const std::string hugePiece(std::size_t{3} << 20, 'x');
+    const std::vector<Case> cases = {
+        {"one piece", {"G0 Z5\r\nG1 X1\r\n"}},
+        {"one line a piece", {"G0\r\n", "G1\n", "G2\r", "\r\n", "M30\r\n"}},
+        {"unended pieces", {"G0", "G1\r\nG2"}},
+        {"empty pieces", {"", "G0\r\n", "", "\n"}},
+        {"many blocks", {manyLines, "M5\r\n", manyLines, manyLines}},
+        {"a piece longer than any block", {"G0\r\n", hugePiece + "\r\n", "M30\r\n"}},
+    };
+    for (const Case& c : cases) {
+        velmora::PackedLines packed;
+        std::vector<std::string> expected;
+        std::size_t expectedBytes = 0;
+        std::size_t longest = 0;
+        for (const std::string& piece : c.Pieces) {
+            packed.AppendText(piece);
+            for (const std::string& line : velmora::SplitLines(piece)) {
+                expected.push_back(line);
+                longest = std::max(longest, line.size());
+            }
+            // The bytes as given, and a CR LF for an unended last line.
+            const bool unended = !piece.empty() && piece.back() != '\r' && piece.back() != '\n';
+            expectedBytes += piece.size() + (unended ? 2 : 0);
+        }
+        packed.Append("( cut short )");
+        expected.emplace_back("( cut short )");
+        expectedBytes += 15;
+        EXPECT_EQ(Unpacked(packed), expected) << c.Name;
+        EXPECT_EQ(packed.MaxLineLength(), std::max<std::size_t>(longest, 13)) << c.Name;
+        EXPECT_EQ(packed.ByteSize(), expectedBytes) << c.Name;
+    }
+}
+
+// Lines appended after a text taken whole, or after appended text, follow it in order.
+TEST(PackedLines, MixesWholeTextAppendedTextAndLines) {
+    velmora::PackedLines packed = velmora::PackedLines::FromText("G0\r\nG1");
+    packed.AppendText("G2\r\nG3\n");
+    packed.Append("G4");
+    packed.AppendText("G5");
+    packed.Append("");
+    EXPECT_EQ(Unpacked(packed), (std::vector<std::string>{"G0", "G1", "G2", "G3", "G4", "G5", ""}));
 }
 
 // Saving packed lines writes the same bytes as saving the same lines one string each.

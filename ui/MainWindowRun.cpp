@@ -117,15 +117,17 @@ void MainWindow::StartRun(std::vector<bool> selected) {
     Task_->Start(
         [&lines, &models = Models_, settings, segments = Segments_, selected = std::move(selected), tempPath,
          autosave, outcome, warpAgainWithMap](TaskProgress& progress) {
-            std::string text;
             velmora::AtomicFileWriter writer(tempPath);
+            // Packed piece by piece as the output is written, while each piece is fresh in the
+            // cache: the output is never copied as a whole nor read again.
+            auto output = std::make_shared<velmora::PackedLines>();
             // Kept off the worker's stack: the engine's step buffers alone take 128 kB.
             const auto engine = std::make_unique<velmora::WarpEngine>();
             engine->Settings = settings;
             engine->WarpAgainWithMap = warpAgainWithMap;
-            engine->Sink = [&writer, &text](std::string_view piece) {
+            engine->Sink = [&writer, &output = *output](std::string_view piece) {
                 writer.Write(piece);
-                text.append(piece);
+                output.AppendText(piece);
             };
             engine->StopRequested = [&progress] { return progress.StopRequested(); };
             const auto report = [&progress](const velmora::RunProgress& step) {
@@ -136,8 +138,6 @@ void MainWindow::StartRun(std::vector<bool> selected) {
             if (outcome->Result.Check.Refusal) {
                 return;  // nothing was written; the file is left as it was
             }
-            auto output =
-                std::make_shared<velmora::PackedLines>(velmora::PackedLines::FromText(std::move(text)));
             if (outcome->Result.Aborted) {
                 output->Append(kCutShortLine);
                 writer.Write(kCutShortLine);
