@@ -9,8 +9,10 @@ namespace {
 
 // A worker watches for the next move this long before it sleeps: the long moves of a warp follow
 // each other within a few hundred microseconds, and on a virtual machine waking a sleeping thread
-// may take longer than a whole move.
+// may take longer than a whole move. After the first part of that time it yields its core at every
+// look, so that other threads of the program (one writing the output) are not kept waiting.
 constexpr std::chrono::microseconds kSpinBeforeSleep{1000};
+constexpr std::chrono::microseconds kSpinBeforeYield{50};
 
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -91,12 +93,21 @@ void StepWorkers::WorkerLoop(std::uint32_t seen) {
     for (;;) {
         std::uint32_t now = Jobs_.load(std::memory_order_acquire);
         if (now == seen) {
-            const auto sleepAt = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+            const auto start = std::chrono::steady_clock::now();
+            bool yielding = false;
             for (int spin = 1; now == seen; ++spin) {
-                Pause();
+                if (yielding) {
+                    std::this_thread::yield();
+                } else {
+                    Pause();
+                }
                 now = Jobs_.load(std::memory_order_acquire);
-                if (spin % 64 == 0 && std::chrono::steady_clock::now() >= sleepAt) {
-                    break;
+                if (yielding || spin % 64 == 0) {
+                    const auto waited = std::chrono::steady_clock::now() - start;
+                    if (waited >= kSpinBeforeSleep) {
+                        break;
+                    }
+                    yielding = waited >= kSpinBeforeYield;
                 }
             }
         }
