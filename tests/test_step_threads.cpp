@@ -118,14 +118,19 @@ class StepThreadsTest : public ::testing::Test {
   protected:
     std::string RunWith(int threads, const std::vector<std::string>& source, const RunSettings& settings) {
         const SegmentTable segments = ScanSegments(source);
+        WarpEngine engine;
+        engine.Settings = settings;
+        engine.Threads = threads;
+        return Outcome(engine.Run(source, segments, Ticks(segments), Registry));
+    }
+
+    // Every segment ticked but the second, where there are more than two.
+    static std::vector<bool> Ticks(const SegmentTable& segments) {
         std::vector<bool> ticks(segments.size(), true);
         if (ticks.size() > 2) {
             ticks[1] = false;
         }
-        WarpEngine engine;
-        engine.Settings = settings;
-        engine.Threads = threads;
-        return Outcome(engine.Run(source, segments, ticks, Registry));
+        return ticks;
     }
 
     ModelRegistry Registry;
@@ -159,6 +164,35 @@ TEST_F(StepThreadsTest, RealProgramsGiveTheSameBytesOnOneTwoAndThreeThreads) {
         }
     }
     EXPECT_GT(programs, 5);
+}
+
+TEST_F(StepThreadsTest, PiecesHandedToASinkAreWholeLinesAndTheSameOutput) {
+    // Three hundred full circles at fine steps: long moves, several pieces of output.
+    std::vector<std::string> source = {"(circles)", "G21 G90", "G0 X0 Y0 Z1", "G1 Z-0.5 F200"};
+    for (int k = 0; k < 300; ++k) {
+        source.push_back(k % 2 == 0 ? "G2 X0 Y0 I10 J0 Z-1" : "G3 X0 Y0 I10 J0 Z-0.5");
+    }
+    test::PrepareNamedModel(Registry, "Elliptical Dome", {{"X Radius", 40.0L}, {"Y Radius", 30.0L}});
+    const RunSettings run = RunSettings::FromFields(0.02f, 0.0f, 1.0f, 2.5f, true);
+    const std::string whole = RunWith(1, source, run);
+    const SegmentTable segments = ScanSegments(source);
+    for (const int threads : {1, 2}) {
+        WarpEngine engine;
+        engine.Settings = run;
+        engine.Threads = threads;
+        std::vector<std::string> pieces;
+        engine.Sink = [&pieces](std::string_view piece) { pieces.emplace_back(piece); };
+        WarpResult result = engine.Run(source, segments, Ticks(segments), Registry);
+        ASSERT_GT(pieces.size(), 2U) << threads << " threads";
+        std::string handed;
+        for (const std::string& piece : pieces) {
+            ASSERT_GE(piece.size(), 2U);
+            EXPECT_EQ(piece.substr(piece.size() - 2), "\r\n") << threads << " threads";
+            handed += piece;
+        }
+        result.Output.Text = handed;
+        EXPECT_EQ(Outcome(result), whole) << threads << " threads";
+    }
 }
 
 TEST_F(StepThreadsTest, ATriangulatedHeightMapRunsOnOneThread) {
