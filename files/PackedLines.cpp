@@ -18,7 +18,7 @@ namespace {
 // Blocks start small, so that a few lines cost little, and double up to this size, so that an
 // output of any length takes few of them.
 constexpr std::size_t kFirstBlockBytes = std::size_t{64} << 10;
-constexpr std::size_t kLargestBlockBytes = std::size_t{64} << 20;
+constexpr std::size_t kLargestBlockBytes = std::size_t{16} << 20;
 // Smaller buffers are left to be backed page by page: a small output never takes more than it
 // writes.
 constexpr std::size_t kBackedBytes = std::size_t{4} << 20;

@@ -7,7 +7,7 @@
 // end a line, and a break at the very end starts no line. A line never holds CR or LF.
 //
 // The bytes sit in blocks of whole lines. A text taken whole is one block, never copied; text
-// added piece by piece (a run's output as it is written) fills blocks that grow up to 64 MiB each
+// added piece by piece (a run's output as it is written) fills blocks that grow up to 16 MiB each
 // and are never moved, so that collecting hundreds of megabytes copies each byte once. Line
 // starts are kept in chunks of a million, never moved either. A large block or chunk is backed by
 // memory as soon as it is made, in one request, rather than page by page as it is written: up to

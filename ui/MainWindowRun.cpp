@@ -14,12 +14,13 @@
 #include "engine/ClearanceReport.h"
 #include "engine/OutputEstimate.h"
 #include "engine/WarpEngine.h"
-#include "files/AtomicFileWriter.h"
+#include "files/FileError.h"
 #include "files/PackedLines.h"
 #include "ui/BackgroundTask.h"
 #include "ui/FloatSpin.h"
 #include "ui/Latin1Text.h"
 #include "ui/MainWindow.h"
+#include "ui/RunOutputWriter.h"
 #include "ui/UnitsText.h"
 #include "ui/WarpPanel.h"
 #include "ui/textview/ProgramTextView.h"
@@ -117,18 +118,14 @@ void MainWindow::StartRun(std::vector<bool> selected) {
     Task_->Start(
         [&lines, &models = Models_, settings, segments = Segments_, selected = std::move(selected), tempPath,
          autosave, outcome, warpAgainWithMap](TaskProgress& progress) {
-            velmora::AtomicFileWriter writer(tempPath);
-            // Packed piece by piece as the output is written, while each piece is fresh in the
-            // cache: the output is never copied as a whole nor read again.
-            auto output = std::make_shared<velmora::PackedLines>();
+            // Written and packed piece by piece beside the run, while each piece is fresh: the
+            // output is never copied as a whole nor read again.
+            RunOutputWriter output(tempPath);
             // Kept off the worker's stack: the engine's step buffers alone take 128 kB.
             const auto engine = std::make_unique<velmora::WarpEngine>();
             engine->Settings = settings;
             engine->WarpAgainWithMap = warpAgainWithMap;
-            engine->Sink = [&writer, &output = *output](std::string_view piece) {
-                writer.Write(piece);
-                output.AppendText(piece);
-            };
+            engine->Sink = [&output](std::string_view piece) { output.Add(piece); };
             engine->StopRequested = [&progress] { return progress.StopRequested(); };
             const auto report = [&progress](const velmora::RunProgress& step) {
                 progress.Report(step.Fraction, velmora::ProgressStatusText(step));
@@ -139,12 +136,9 @@ void MainWindow::StartRun(std::vector<bool> selected) {
                 return;  // nothing was written; the file is left as it was
             }
             if (outcome->Result.Aborted) {
-                output->Append(kCutShortLine);
-                writer.Write(kCutShortLine);
-                writer.Write("\r\n");
+                output.Add(std::string(kCutShortLine) + "\r\n");
             }
-            writer.Commit();
-            outcome->Output = std::move(output);
+            outcome->Output = output.Finish();
             if (!autosave || outcome->Result.Aborted) {
                 return;
             }
