@@ -34,7 +34,11 @@ std::vector<std::string> RunPieces() {
         std::string piece;
         while (piece.size() < (std::size_t{1} << 20) + static_cast<std::size_t>(p) * 977) {
             ++line;
-            piece += "N" + std::to_string(line) + " G1 X" + std::to_string(line % 1000) + ".0000\r\n";
+            piece += 'N';
+            piece += std::to_string(line);
+            piece += " G1 X";
+            piece += std::to_string(line % 1000);
+            piece += ".0000\r\n";
         }
         pieces.push_back(std::move(piece));
     }
