@@ -26,15 +26,6 @@ struct OutputProgram {
         EndLine();
     }
 
-    // Appends whole lines, each already followed by "\r\n"; lines: how many.
-    void AddLines(std::string_view text, std::size_t lines) {
-        Text.append(text);
-        LineCount += lines;
-        if (Sink && Text.size() >= kChunk) {
-            Finish();
-        }
-    }
-
     // Ends the line that a writer appended to Text itself.
     void EndLine() {
         Text += "\r\n";

@@ -46,38 +46,8 @@ class StepWorkers {
         Run(first, last, &CallChunk<Step>, &step);
     }
 
-    // Calls block(index, from, to) for the blocks of kChunkSteps steps from first to last (the
-    // last block may be shorter), index counting them from 0: each block exactly once, on any
-    // thread, and in order on the caller's thread where ForEach would run alone. block must not
-    // throw, and must write nothing that another block writes or reads.
-    template <class Block>
-    void ForEachBlock(int first, int last, Block& block) {
-        if (Workers_.empty() || last - first + 1 < kMinParallelSteps) {
-            for (int from = first; from <= last; from += kChunkSteps) {
-                block((from - first) / kChunkSteps, from,
-                      from + (kChunkSteps - 1) < last ? from + (kChunkSteps - 1) : last);
-            }
-            return;
-        }
-        BlockCall<Block> call{&block, first};
-        Run(first, last, &CallBlock<Block>, &call);
-    }
-
   private:
     using ChunkFunction = void (*)(void* step, int first, int last);
-
-    template <class Block>
-    struct BlockCall {
-        Block* Call;
-        int First;
-    };
-
-    // Chunks are handed out at first + a multiple of kChunkSteps, so each is one block.
-    template <class Block>
-    static void CallBlock(void* call, int first, int last) {
-        const BlockCall<Block>& block = *static_cast<BlockCall<Block>*>(call);
-        (*block.Call)((first - block.First) / kChunkSteps, first, last);
-    }
 
     template <class Step>
     static void CallChunk(void* step, int first, int last) {

@@ -489,71 +489,15 @@ class WarpRun {
         }
         line.ZInUse = true;
         WriteMoveComment(text, count, label);
-        EmitSteps(count);
-        return interpolated;
-    }
-
-    // The step lines of a move, 1 to count, from the step buffers.
-    void EmitSteps(int count) {
-        ParsedLine& line = Line_;
-        const auto takeStep = [this, &line](int s) {
+        for (int s = 1; s <= count; ++s) {
             // Copied as bytes: an extended-precision copy through the FPU costs several times more.
             std::memcpy(&line.X, &Steps_.StepX[s], sizeof line.X);
             std::memcpy(&line.Y, &Steps_.StepY[s], sizeof line.Y);
             std::memcpy(&line.Z, &Steps_.StepZ[s], sizeof line.Z);
-        };
-        int s = 1;
-        if (count - 1 >= StepWorkers::kMinParallelSteps && Context_.Workers->Threads() > 1) {
-            // The first step carries the feed; every later one differs from it only in its number
-            // and coordinates. Their values are made here, in order, as EmitMoveLine makes them;
-            // only their text is written on the step threads, a block of lines each.
-            takeStep(1);
-            EmitMoveLine(true, true);
-            line.FInUse = false;
-            for (s = 2; s <= count; ++s) {
-                takeStep(s);
-                PrepareMoveLine(true, true);
-                StepLines_[static_cast<std::size_t>(s)] = {line.N, line.X, line.Y, line.Z};
-            }
-            WriteStepLines(2, count);
-            return;
-        }
-        for (; s <= count; ++s) {
-            takeStep(s);
             EmitMoveLine(true, true);
             line.FInUse = false;  // the feed is written on the first step only
         }
-    }
-
-    // The text of the step lines first to last, prepared in StepLines_, written as EmitLine
-    // writes them with Line_ as it stands, in blocks on the step threads, then added in order.
-    void WriteStepLines(int first, int last) {
-        const std::size_t blocks = static_cast<std::size_t>((last - first) / StepWorkers::kChunkSteps + 1);
-        if (StepTexts_.size() < blocks) {
-            StepTexts_.resize(blocks);
-            StepLineCopies_.resize(blocks);
-        }
-        auto writeBlock = [this](int block, int from, int to) {
-            ParsedLine& copy = StepLineCopies_[static_cast<std::size_t>(block)];
-            copy = Line_;
-            std::string& out = StepTexts_[static_cast<std::size_t>(block)];
-            out.clear();
-            for (int s = from; s <= to; ++s) {
-                const StepLine& values = StepLines_[static_cast<std::size_t>(s)];
-                copy.N = values.N;
-                std::memcpy(&copy.X, &values.X, sizeof copy.X);
-                std::memcpy(&copy.Y, &values.Y, sizeof copy.Y);
-                std::memcpy(&copy.Z, &values.Z, sizeof copy.Z);
-                AppendRebuiltLine(copy, out);
-                out += "\r\n";
-            }
-        };
-        Context_.Workers->ForEachBlock(first, last, writeBlock);
-        for (std::size_t block = 0; block < blocks; ++block) {
-            const int from = first + static_cast<int>(block) * StepWorkers::kChunkSteps;
-            const int to = std::min(last, from + StepWorkers::kChunkSteps - 1);
-            Result_.Output.AddLines(StepTexts_[block], static_cast<std::size_t>(to - from + 1));
-        }
+        return interpolated;
     }
 
     // One hole of a canned cycle: its bottom and its retract level warped as points at the hole.
@@ -722,13 +666,6 @@ class WarpRun {
     // (after the depth, so the model sees the unskewed position) and, in incremental mode, turned
     // into increments from where the output has taken the machine.
     void EmitMoveLine(bool skew, bool absoluteValues) {
-        PrepareMoveLine(skew, absoluteValues);
-        EmitLine();
-    }
-
-    // Everything EmitMoveLine does but the writing: the line's number, the lowest Z, the skew and
-    // the written position.
-    void PrepareMoveLine(bool skew, bool absoluteValues) {
         ParsedLine& line = Line_;
         RenumberCounter_ += 2;
         line.N = RenumberCounter_;
@@ -757,6 +694,7 @@ class WarpRun {
                 WrittenKnown_[a] = true;
             }
         }
+        EmitLine();
     }
 
     // The output has left the tool where the line starts, in the two axes of its plane, to the
@@ -833,17 +771,6 @@ class WarpRun {
     const bool MultiPass_;
 
     WarpResult Result_;
-    // A long move's step lines as they are written (number and coordinates), and the blocks of
-    // their text with the line each block writes from: kept from move to move.
-    struct StepLine {
-        std::int64_t N;
-        long double X;
-        long double Y;
-        long double Z;
-    };
-    std::vector<StepLine> StepLines_ = std::vector<StepLine>(kStepCapacity);
-    std::vector<std::string> StepTexts_;
-    std::vector<ParsedLine> StepLineCopies_;
     ParsedLine Line_;                             // one record reused for every line
     std::optional<ProgramReader> Reader_;         // the source's modal state as the run reads it
     std::optional<ProgramCheckTally> Tally_;      // the check, when the run makes it as it reads
