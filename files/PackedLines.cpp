@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include "files/ProgramFile.h"
 #include "util/LargeBuffer.h"
 
@@ -19,30 +14,6 @@ namespace {
 // output of any length takes few of them.
 constexpr std::size_t kFirstBlockBytes = std::size_t{64} << 10;
 constexpr std::size_t kLargestBlockBytes = std::size_t{16} << 20;
-// Smaller buffers are left to be backed page by page: a small output never takes more than it
-// writes.
-constexpr std::size_t kBackedBytes = std::size_t{4} << 20;
-
-// Backs a new buffer by memory now, in one request to the system, with large pages where it can
-// have them. Where every first write to a page traps on its own (notably in virtual machines),
-// filling a buffer of hundreds of megabytes page by page costs many times what the request does.
-// Advice only: a system that cannot do it leaves the pages to be backed as they are written.
-void BackNow(const void* data, std::size_t bytes) {
-    AdviseLargeBuffer(data, bytes);
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (bytes < kBackedBytes || pageSize <= 0) {
-        return;
-    }
-    const auto page = static_cast<std::uintptr_t>(pageSize);
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + page - 1) / page * page;
-    const std::uintptr_t last = (start + bytes) / page * page;
-    if (last > first) {
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-    }
-#endif
-}
 
 }  // namespace
 
@@ -73,7 +44,7 @@ std::string& PackedLines::BlockWithRoom(std::size_t bytes) {
         Blocks_.empty() ? kFirstBlockBytes : std::min(2 * Blocks_.back().capacity(), kLargestBlockBytes);
     std::string block;
     block.reserve(std::max(grown, bytes));
-    BackNow(block.data(), block.capacity());
+    BackLargeBufferNow(block.data(), block.capacity());
     Blocks_.push_back(std::move(block));
     // The last line now ends where its block does; the next starts the new block.
     if (StartCount_ == 0) {
@@ -91,7 +62,7 @@ void PackedLines::AddStart(std::uint64_t spot) {
         // ones are whole at once.
         if (!Starts_.empty()) {
             chunk.reserve(kChunkStarts);
-            BackNow(chunk.data(), chunk.capacity() * sizeof(std::uint64_t));
+            BackLargeBufferNow(chunk.data(), chunk.capacity() * sizeof(std::uint64_t));
         }
         Starts_.push_back(std::move(chunk));
     }

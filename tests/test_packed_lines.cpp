@@ -7,16 +7,11 @@
 
 #include "files/PackedLines.h"
 #include "files/ProgramFile.h"
+#include "support/UnpackedLines.h"
 
 namespace {
 
-std::vector<std::string> Unpacked(const velmora::PackedLines& packed) {
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < packed.size(); ++i) {
-        lines.emplace_back(packed[i]);
-    }
-    return lines;
-}
+using velmora::test::Unpacked;
 
 // Packed lines split a text exactly as a program file is read, whatever its line breaks.
 TEST(PackedLines, SplitsAsProgramFilesAreRead) {

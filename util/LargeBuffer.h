@@ -11,4 +11,10 @@ namespace velmora {
 
 void AdviseLargeBuffer(const void* data, std::size_t bytes);
 
+// The same advice, and the buffer backed by memory now, in one request to the system (Linux):
+// where every first write to a page traps on its own (notably in virtual machines), filling a
+// buffer of hundreds of megabytes page by page costs many times what the request does. Advice
+// only, as above; a buffer under 4 MiB is left to be backed page by page as it is written.
+void BackLargeBufferNow(const void* data, std::size_t bytes);
+
 }  // namespace velmora

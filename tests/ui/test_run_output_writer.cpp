@@ -13,17 +13,12 @@
 
 #include "files/FileError.h"
 #include "files/ProgramFile.h"
+#include "support/UnpackedLines.h"
 #include "ui/RunOutputWriter.h"
 
 namespace {
 
-std::vector<std::string> Unpacked(const velmora::PackedLines& packed) {
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < packed.size(); ++i) {
-        lines.emplace_back(packed[i]);
-    }
-    return lines;
-}
+using velmora::test::Unpacked;
 
 // Many pieces of about a megabyte each, as a run hands them over: more than ever wait at once, so
 // that the run waits for room and pieces are used again.
