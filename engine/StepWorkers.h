@@ -4,7 +4,7 @@
 // A step's position and its warped depth depend only on the move and the step's index, so the
 // steps of a long move can be computed on several cores at once and land in the same buffers with
 // the same bits as on one. The caller's thread takes part; threads - 1 workers wait between moves.
-// Steps are handed out in small chunks from a shared counter, so that a thread that finds cheap
+// Steps are handed out in small chunks, claimed one at a time, so that a thread that finds cheap
 // steps (points outside a dome) takes more of them.
 //
 // In: ForEach(first, last, step) calls step(j) exactly once for every j from first to last and
