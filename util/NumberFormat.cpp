@@ -205,32 +205,40 @@ DecimalDigits TakeDecimalDigits(std::string_view text, std::size_t& i) {
     return digits;
 }
 
-// Nearly every number in a program: digits, perhaps a point and more digits, 19 digits at most
-// in all, read in one pass. They fit one 64-bit integer and the power of ten is exact, so one
-// division gives the correctly rounded value, the same ConvertDigits gives. False for any other
-// text, which the general path reads.
+// Nearly every number in a program: an optional sign, digits, perhaps a point and more digits,
+// 19 digits at most in all, read in one pass over the bytes. They fit one 64-bit integer and the
+// power of ten is exact, so one division gives the correctly rounded value, the same ConvertDigits
+// gives. False for any other text, which the general path reads.
 bool ReadShortDecimal(std::string_view text, long double& value) {
-    std::uint64_t digits = 0;
-    std::size_t count = 0;
-    std::size_t i = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
     }
-    count = i;
+    const char* const wholeStart = p;
+    std::uint64_t digits = 0;
+    // A byte below '0' wraps to a large digit: one comparison tells a digit.
+    for (unsigned d = 0; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
+        digits = digits * 10 + d;
+    }
+    std::size_t count = static_cast<std::size_t>(p - wholeStart);
     std::size_t fraction = 0;
-    if (i < text.size() && text[i] == '.') {
-        const std::size_t first = ++i;
-        for (; i < text.size() && IsDigit(text[i]); ++i) {
-            digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (p != end && *p == '.') {
+        const char* const first = ++p;
+        for (unsigned d = 0; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
+            digits = digits * 10 + d;
         }
-        fraction = i - first;
+        fraction = static_cast<std::size_t>(p - first);
         count += fraction;
     }
-    if (i != text.size() || count == 0 || count > 19) {
+    if (p != end || count == 0 || count > 19) {
         return false;
     }
-    value = fraction == 0 ? static_cast<long double>(digits)
-                          : static_cast<long double>(digits) / kPow10L[fraction];
+    const long double magnitude = fraction == 0 ? static_cast<long double>(digits)
+                                                : static_cast<long double>(digits) / kPow10L[fraction];
+    value = negative ? -magnitude : magnitude;
     return true;
 }
 
@@ -308,14 +316,11 @@ bool ConvertDigits(std::string_view intDigits, std::string_view fracDigits, long
 }  // namespace
 
 bool ReadGCodeDecimal(std::string_view text, long double& value) {
-    std::size_t i = 0;
-    const bool negative = TakeSign(text, i);
-    if (ReadShortDecimal(text.substr(i), value)) {
-        if (negative) {
-            value = -value;
-        }
+    if (ReadShortDecimal(text, value)) {
         return true;
     }
+    std::size_t i = 0;
+    const bool negative = TakeSign(text, i);
     const DecimalDigits digits = TakeDecimalDigits(text, i);
     if (i != text.size() || (digits.Whole.empty() && !digits.Point)) {
         return false;
@@ -329,17 +334,23 @@ bool ReadGCodeDecimal(std::string_view text, long double& value) {
 }
 
 bool ReadGCodeInteger(std::string_view text, std::int32_t& value) {
-    std::size_t i = 0;
-    const bool negative = TakeSign(text, i);
-    if (i == text.size()) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p == end) {
         return false;
     }
     std::int64_t magnitude = 0;
-    for (; i < text.size(); ++i) {
-        if (!IsDigit(text[i])) {
+    for (; p != end; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (d > 9) {
             return false;
         }
-        magnitude = magnitude * 10 + (text[i] - '0');
+        magnitude = magnitude * 10 + d;
         if (magnitude > 2147483648LL) {
             return false;
         }
