@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #include "util/NumberFormat.h"
@@ -34,20 +35,26 @@ int DecodedSlot(char c) {
     return kDecodedSlots[static_cast<unsigned char>(c)];
 }
 
-// Letters of either case, ';' and '(' end a word's text.
-constexpr std::array<bool, 256> kEndsWordText = [] {
-    std::array<bool, 256> ends{};
+// What a byte is to the parse: letters of either case, ';' and '(' end a word's text; # [ ] @ ^
+// are marks that only an interpreter or polar coordinates give a meaning to.
+constexpr unsigned char kEndsWordText = 1;
+constexpr unsigned char kMark = 2;
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+    std::array<unsigned char, 256> classes{};
     for (int c = 'A'; c <= 'Z'; ++c) {
-        ends[static_cast<std::size_t>(c)] = true;
-        ends[static_cast<std::size_t>(c - 'A' + 'a')] = true;
+        classes[static_cast<std::size_t>(c)] = kEndsWordText;
+        classes[static_cast<std::size_t>(c - 'A' + 'a')] = kEndsWordText;
     }
-    ends[';'] = true;
-    ends['('] = true;
-    return ends;
+    classes[';'] = kEndsWordText;
+    classes['('] = kEndsWordText;
+    for (const char mark : {'#', '[', ']', '@', '^'}) {
+        classes[static_cast<unsigned char>(mark)] = kMark;
+    }
+    return classes;
 }();
 
-bool EndsWordText(char c) {
-    return kEndsWordText[static_cast<unsigned char>(c)];
+unsigned ByteClass(char c) {
+    return kByteClass[static_cast<unsigned char>(c)];
 }
 
 // The word's text without any blank or tab, for numbers written with blanks inside.
@@ -112,7 +119,8 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
     // The word strings of the previous line are emptied and reused rather than made anew: the warp
     // parses every source line in every pass into one record.
     std::size_t words = 0;
-    auto startWord = [&line, &words, &first](char c) -> std::string& {
+    // Inlined at its four callers: a call costs as much as the work for a short word.
+    auto startWord = [&line, &words, &first ](char c) __attribute__((always_inline))->std::string& {
         const int slot = DecodedSlot(c);
         if (slot >= 0 && first[slot] == kNone) {
             first[slot] = words;
@@ -126,11 +134,13 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
         return word;
     };
     // A word's text runs up to the next letter or comment, so it holds no letter to upper-case;
-    // it is taken in one piece.
-    auto appendUpTo = [&text](std::size_t from, std::string& word) {
+    // it is taken in one piece. The marks of every byte taken are gathered on the way.
+    unsigned marks = 0;
+    auto appendUpTo = [&text, &marks](std::size_t from, std::string& word) {
         std::size_t to = from;
-        while (to < text.size() && !EndsWordText(text[to])) {
-            ++to;
+        for (unsigned byteClass = 0;
+             to < text.size() && ((byteClass = ByteClass(text[to])) & kEndsWordText) == 0; ++to) {
+            marks |= byteClass;
         }
         word.append(text.data() + from, to - from);
         return to;
@@ -138,10 +148,11 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
     line.Letters.clear();
     line.N = 0;
     line.G = 1;
-    // Zero bytes are 0.0L: cleared as bytes, which costs a fraction of six extended-precision stores.
-    for (long double* value : {&line.X, &line.Y, &line.Z, &line.F, &line.I, &line.J}) {
-        std::memset(value, 0, sizeof *value);
-    }
+    // Zero bytes are 0.0L: the six values stand side by side and are cleared as bytes in one go,
+    // which costs a fraction of six extended-precision stores.
+    static_assert(offsetof(ParsedLine, J) - offsetof(ParsedLine, X) == 5 * sizeof(long double),
+                  "X, Y, Z, F, I and J stand side by side");
+    std::memset(&line.X, 0, 6 * sizeof(long double));
     line.NInUse = line.GInUse = line.XInUse = line.YInUse = false;
     line.ZInUse = line.IInUse = line.JInUse = line.FInUse = false;
 
@@ -176,11 +187,15 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
         } else if (letterSeen) {
             i = appendUpTo(i, line.WordText[words - 1]);  // not reached: a word takes all up to here
         } else {
+            marks |= ByteClass(c);
             startWord(c);  // a lead character is a word of its own, with no text
             ++i;
         }
     }
     line.WordText.resize(words);
+    // Only the text a parenthesis comment runs on with, after its closing one, is gathered beyond
+    // the words the reader checks: a mark there makes the reader look, which is always safe.
+    line.WithoutMarks = (marks & kMark) == 0;
 
     if (first[0] != kNone) {
         std::int32_t number = 0;

@@ -140,9 +140,12 @@ void ReadLineWords(const ParsedLine& line, LineWords& words) {
             continue;
         }
         const std::string& text = line.WordText[k];
-        unsigned marks = MarksOf(c);
-        for (const char t : text) {
-            marks |= MarksOf(t);
+        unsigned marks = 0;
+        if (!line.WithoutMarks) {  // a parsed line says so when none of its words holds one
+            marks = MarksOf(c);
+            for (const char t : text) {
+                marks |= MarksOf(t);
+            }
         }
         if (marks & kInterpreterMark) {
             throw LineRefused(

@@ -36,6 +36,11 @@ struct ParsedLine {
     bool IInUse = false;
     bool JInUse = false;
     bool FInUse = false;
+
+    // Set by ParseGCodeLine when no word outside a comment holds a character that only an
+    // interpreter or polar coordinates give a meaning to (# [ ] @ ^), so that the word reader need
+    // not look at every byte again. False, which makes the reader look, for a line made otherwise.
+    bool WithoutMarks = false;
 };
 
 // Puts a word of its own before word `position` (or at the end), e.g. a motion word that a line

@@ -497,5 +497,42 @@ TEST(ProgramReader, WordsReadAheadGiveTheSameReading) {
     }
 }
 
+// The parse tells the word reader when no word holds a mark (# [ ] @ ^), and the reader then does
+// not look for one. A mark anywhere a word can hold one, on lines of every shape, must give the
+// very answer the reader gives when it looks at every byte itself.
+TEST(ProgramReader, ParsedLinesHideNoMarkFromTheWordReader) {
+    const std::string shapes[] = {"G1 X1.5 Y-2 Z3", "g1x1y2",          "N10 G2 X1 Y0 I1 J0 F300",
+                                  "(note) G0 X1",   "G0 X1 (note) Y2", "G1 X1 ; note",
+                                  "  / M3 S1000"};
+    std::vector<std::string> lines;
+    for (const std::string& shape : shapes) {
+        lines.push_back(shape);
+        for (const char mark : {'#', '[', ']', '@', '^'}) {
+            for (std::size_t at = 0; at <= shape.size(); ++at) {
+                lines.push_back(shape.substr(0, at) + mark + shape.substr(at));
+            }
+        }
+    }
+    ParsedLine line;
+    WordsReadAhead trusted;
+    WordsReadAhead looked;
+    std::size_t plain = 0;
+    for (const std::string& text : lines) {
+        SCOPED_TRACE(text);
+        ParseGCodeLine(text, line);
+        if (text.find_first_of("#[]@^") == std::string::npos) {
+            EXPECT_TRUE(line.WithoutMarks);
+        }
+        plain += line.WithoutMarks ? 1 : 0;
+        ReadWordsAhead(line, trusted);
+        line.WithoutMarks = false;
+        ReadWordsAhead(line, looked);
+        EXPECT_EQ(trusted.Refused, looked.Refused);
+        EXPECT_EQ(trusted.Problem, looked.Problem);
+    }
+    // Marks inside comments leave the line plain, so the reader's shortcut is walked too.
+    EXPECT_GT(plain, std::size(shapes));
+}
+
 }  // namespace
 }  // namespace velmora
