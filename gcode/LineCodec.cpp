@@ -243,7 +243,7 @@ class LineGatherer {
         Used_ += text.size();
     }
 
-    void PutFixed(long double value, int decimals) {
+    void PutFixed(const long double& value, int decimals) {
         // The writer fills the room before `end`; the whole room is copied, so that the copy has
         // a fixed size, and only the text's length counts as used.
         char number[2 * kShortFixedRoom];

@@ -326,6 +326,11 @@ TEST(AppendShortFixed, WritesWhatTheOtherWriterWrites) {
         {0.0L, 0, true},
         {-0.00001L, 4, true},
         {9.99996L, 4, true},
+        // Either side of 1, where the writer's arithmetic changes width.
+        {1.0L, 4, true},
+        {0.99996L, 4, true},
+        {-1.99996L, 4, true},
+        {0.5L, 0, false},
         {1e-3L, 18, true},
         {123456789012.3456L, 4, true},
         {std::numeric_limits<long double>::denorm_min(), 4, true},

@@ -31,7 +31,7 @@ inline constexpr std::size_t kShortFixedRoom = 24;
 // AppendShortFixed's text written into the kShortFixedRoom bytes that end at `end`: gives where it
 // starts, or null, with nothing written, for a value it leaves to the other writer. For writers
 // that gather a whole line before they append it.
-inline char* ShortFixedText(char* end, long double value, int decimals) {
+inline char* ShortFixedText(char* end, const long double& value, int decimals) {
     if constexpr (std::numeric_limits<long double>::digits != 64 ||
                   std::numeric_limits<long double>::max_exponent != 16384 || sizeof(long double) < 10 ||
                   sizeof(long double) > 16) {
@@ -72,7 +72,24 @@ inline char* ShortFixedText(char* end, long double value, int decimals) {
         const Wide product = static_cast<Wide>(significand) * kPow10[static_cast<std::size_t>(decimals)];
         std::uint64_t whole = 0;
         bool roundUp = false;
-        if (shift < 128) {
+        if (shift < 64) {
+            // A value of 1 or more, as most coordinates are: the fraction and the half fit 64
+            // bits, so only the product and the guard need the wide type. The same test as below.
+            const Wide wholeWide = product >> shift;
+            if (wholeWide >= kPow10[18]) {
+                return nullptr;
+            }
+            whole = static_cast<std::uint64_t>(wholeWide);
+            const std::uint64_t fraction =
+                static_cast<std::uint64_t>(product) & ((std::uint64_t{1} << shift) - 1);
+            const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+            const Wide guard = (product >> 56) + 1;
+            const std::uint64_t distance = fraction > half ? fraction - half : half - fraction;
+            if (distance <= guard) {
+                return nullptr;
+            }
+            roundUp = fraction > half;
+        } else if (shift < 128) {
             const Wide wholeWide = product >> shift;
             if (wholeWide >= kPow10[18]) {
                 return nullptr;
@@ -137,7 +154,7 @@ inline char* ShortFixedText(char* end, long double value, int decimals) {
 
 #else
 
-inline char* ShortFixedText(char*, long double, int) {
+inline char* ShortFixedText(char*, const long double&, int) {
     return nullptr;
 }
 
