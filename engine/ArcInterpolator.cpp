@@ -53,7 +53,8 @@ ArcPath PathOf(Sweep direction, ArcPlane plane, const std::array<long double, 3>
 
 int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const InterpolationContext& context,
             bool selected, const std::array<long double, 3>& start, const std::array<long double, 3>& target,
-            long double offsetU, long double offsetV, bool wholeTurn, long double passScale) {
+            long double offsetU, long double offsetV, bool wholeTurn, long double passScale,
+            ArcStepReceiver* receiver) {
     const ArcPath path = PathOf(direction, plane, start, target, offsetU, offsetV, wholeTurn);
     const PlaneAxes axes = path.Axes;
     const long double radius = path.Radius;
@@ -81,7 +82,7 @@ int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const Interpo
     // 8. Each step from the start angle and its index; the threshold is tested on each step's
     //    own depth. A step needs nothing of the others, so they may be computed in any order.
     const long double stepAngle = sweep / steps;
-    ForEachStep(context, 1, steps, [&](int j) {
+    auto step = [&](int j) {
         const long double a = direction == Sweep::CounterClockwise ? a0 + j * stepAngle : a0 - j * stepAngle;
         std::array<long double, 3> point{};
         point[axes.U] = radius * std::cos(a) + centreU;
@@ -95,7 +96,13 @@ int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const Interpo
         const bool warped = selected && AtOrBelowThreshold(z, context.WarpThreshold);
         buffers.StepZ[j] = warped ? context.Model.EvaluateModel(x, y, z) * passScale : z;
         buffers.StepWarped[j] = warped;
-    });
+    };
+    if (receiver == nullptr) {
+        ForEachStep(context, 1, steps, step);
+        return steps;
+    }
+    receiver->Begin(steps);
+    ForEachStepInOrder(context, 1, steps, step, [receiver](int from, int to) { receiver->Steps(from, to); });
     return steps;
 }
 
@@ -114,7 +121,15 @@ int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool 
     const PlaneAxes axes = AxesOf(arc.Plane);
     return WarpArc(arc.Clockwise ? Sweep::Clockwise : Sweep::CounterClockwise, arc.Plane, buffers, context,
                    selected, arc.Start, arc.Target, arc.CentreOffset[axes.U], arc.CentreOffset[axes.V],
-                   arc.WholeTurn, passScale);
+                   arc.WholeTurn, passScale, nullptr);
+}
+
+int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool selected, const ArcMove& arc,
+                long double passScale, ArcStepReceiver& receiver) {
+    const PlaneAxes axes = AxesOf(arc.Plane);
+    return WarpArc(arc.Clockwise ? Sweep::Clockwise : Sweep::CounterClockwise, arc.Plane, buffers, context,
+                   selected, arc.Start, arc.Target, arc.CentreOffset[axes.U], arc.CentreOffset[axes.V],
+                   arc.WholeTurn, passScale, &receiver);
 }
 
 ArcPath ArcPathOf(const ArcMove& arc) {

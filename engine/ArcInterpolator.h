@@ -36,6 +36,24 @@ struct ArcMove {
 int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool selected, const ArcMove& arc,
                 long double passScale);
 
+// Takes an arc's steps as they are computed, on the thread that cuts the arc: Begin(N) once the
+// number of steps is known and before any is computed, then Steps(from, to) for ranges that cover
+// 1..N once, in order, each after its steps are in the buffers. Later steps may still be computed
+// meanwhile, so a receiver reads only the steps it has been handed. A receiver may throw.
+class ArcStepReceiver {
+  public:
+    virtual void Begin(int count) = 0;
+    virtual void Steps(int from, int to) = 0;
+
+  protected:
+    ~ArcStepReceiver() = default;
+};
+
+// WarpArcMove, with the steps handed to receiver as they are computed: the same steps, so that a
+// caller can write the first ones while the context's workers compute the rest.
+int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool selected, const ArcMove& arc,
+                long double passScale, ArcStepReceiver& receiver);
+
 // The circle an arc runs on and how far it turns, as the steps above are cut from it: the centre
 // and radius in the plane's two axes (U, V), the start angle counter-clockwise from U and the
 // sweep in the arc's own direction, in radians (0 only for an arc of no radius).

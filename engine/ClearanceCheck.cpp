@@ -73,8 +73,8 @@ void ClearanceCheck::AddCut(long double z) {
     Report_.CutWritten = true;
 }
 
-void ClearanceCheck::AddCuts(const StepBuffers& steps, int count) {
-    for (int s = 1; s <= count; ++s) {
+void ClearanceCheck::AddCuts(const StepBuffers& steps, int from, int to) {
+    for (int s = from; s <= to; ++s) {
         if (steps.StepWarped[static_cast<std::size_t>(s)]) {
             AddCut(steps.StepZ[static_cast<std::size_t>(s)]);
         }

@@ -50,9 +50,9 @@ class ClearanceCheck {
                      std::string_view text);
     void AddPoint(const Point3& at, long double passScale, std::int32_t line, std::string_view text);
 
-    // A warped step's written Z; the steps of an interpolation that StepWarped marks, 1 to count.
+    // A warped step's written Z; the steps of an interpolation that StepWarped marks, from to to.
     void AddCut(long double z);
-    void AddCuts(const StepBuffers& steps, int count);
+    void AddCuts(const StepBuffers& steps, int from, int to);
 
     const ClearanceReport& Report() const { return Report_; }
 

@@ -26,4 +26,21 @@ void ForEachStep(const InterpolationContext& context, int first, int last, Step&
     }
 }
 
+// As ForEachStep, and hands steps(from, to) every step in order, in ranges, on the caller's thread:
+// on the context's workers each range as soon as it is computed, else all at once at the end.
+template <class Step, class Steps>
+void ForEachStepInOrder(const InterpolationContext& context, int first, int last, Step&& step,
+                        Steps&& steps) {
+    if (context.Workers != nullptr) {
+        context.Workers->ForEachInOrder(first, last, step, steps);
+        return;
+    }
+    for (int j = first; j <= last; ++j) {
+        step(j);
+    }
+    if (first <= last) {
+        steps(first, last);
+    }
+}
+
 }  // namespace velmora

@@ -48,44 +48,101 @@ StepWorkers::~StepWorkers() {
     Workers_.clear();  // joins
 }
 
-void StepWorkers::Run(int first, int last, ChunkFunction chunk, void* step) {
+std::uint32_t StepWorkers::Post(int first, int last, ChunkFunction chunk, void* step) {
     const std::uint32_t job = Jobs_.load(std::memory_order_relaxed) + 1;
     // The job is closed before its fields change: a worker that reads any new field (acquire) sees
     // the closed state too, and claims nothing with fields of two jobs.
     State_.store(StateOf(job, kClosed), std::memory_order_relaxed);
+    const int chunks = (last - first) / kChunkSteps + 1;
+    if (chunks > ChunkDoneSize_) {
+        // No worker computes a chunk between jobs, so the flags may be replaced.
+        ChunkDone_ = std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(chunks));
+        ChunkDoneSize_ = chunks;
+    }
+    for (int c = 0; c < chunks; ++c) {
+        ChunkDone_[static_cast<std::size_t>(c)].store(false, std::memory_order_relaxed);
+    }
     Chunk_.store(chunk, std::memory_order_release);
     Step_.store(step, std::memory_order_release);
+    First_.store(first, std::memory_order_release);
     Last_.store(last, std::memory_order_release);
     Done_.store(0, std::memory_order_relaxed);
     State_.store(StateOf(job, first), std::memory_order_release);
     Jobs_.store(job, std::memory_order_release);
     Jobs_.notify_all();
-    TakeChunks(job, chunk, step, last);
-    // Every step has been claimed; wait only for chunks a worker is still computing. A worker that
-    // has not woken yet claims nothing and is not waited for.
-    const int total = last - first + 1;
-    for (int done = Done_.load(std::memory_order_acquire); done != total;
-         done = Done_.load(std::memory_order_acquire)) {
-        Done_.wait(done, std::memory_order_acquire);
+    return job;
+}
+
+void StepWorkers::WaitForDone(int done) {
+    for (int now = Done_.load(std::memory_order_acquire); now < done;
+         now = Done_.load(std::memory_order_acquire)) {
+        Done_.wait(now, std::memory_order_acquire);
     }
 }
 
-void StepWorkers::TakeChunks(std::uint32_t job, ChunkFunction chunk, void* step, int last) {
+void StepWorkers::Run(int first, int last, ChunkFunction chunk, void* step) {
+    const std::uint32_t job = Post(first, last, chunk, step);
+    TakeChunks(job, chunk, step, first, last);
+    // Every step has been claimed; wait only for chunks a worker is still computing. A worker that
+    // has not woken yet claims nothing and is not waited for.
+    WaitForDone(last - first + 1);
+}
+
+void StepWorkers::RunInOrder(int first, int last, ChunkFunction chunk, void* step, StepsFunction stepsCall,
+                             void* steps) {
+    const std::uint32_t job = Post(first, last, chunk, step);
+    const int chunks = (last - first) / kChunkSteps + 1;
+    try {
+        for (int c = 0; c < chunks;) {
+            if (ChunkDone_[static_cast<std::size_t>(c)].load(std::memory_order_acquire)) {
+                const int from = first + c * kChunkSteps;
+                stepsCall(steps, from, from + (kChunkSteps - 1) < last ? from + (kChunkSteps - 1) : last);
+                ++c;
+            } else if (!TakeChunk(job, chunk, step, first, last)) {
+                // Every chunk is taken and the next to hand on is still being computed.
+                const int done = Done_.load(std::memory_order_acquire);
+                if (!ChunkDone_[static_cast<std::size_t>(c)].load(std::memory_order_acquire)) {
+                    Done_.wait(done, std::memory_order_acquire);
+                }
+            }
+        }
+    } catch (...) {
+        // Nothing more is handed out; the chunks already taken read the caller's step, so they
+        // must be over before the exception leaves its frame.
+        const std::uint64_t state = State_.exchange(StateOf(job, kClosed), std::memory_order_acq_rel);
+        const int next = static_cast<int>(state & 0xFFFFFFFFu);
+        WaitForDone((next > last ? last + 1 : next) - first);
+        throw;
+    }
+    // Every chunk was handed on; the last ones' counts may still be on their way.
+    WaitForDone(last - first + 1);
+}
+
+bool StepWorkers::TakeChunk(std::uint32_t job, ChunkFunction chunk, void* step, int first, int last) {
     std::uint64_t state = State_.load(std::memory_order_acquire);
     for (;;) {
-        const int first = static_cast<int>(state & 0xFFFFFFFFu);
-        if ((state >> 32) != job || first > last) {
-            return;
+        const int from = static_cast<int>(state & 0xFFFFFFFFu);
+        if ((state >> 32) != job || from > last) {
+            return false;
         }
-        const int chunkLast = first + (kChunkSteps - 1) < last ? first + (kChunkSteps - 1) : last;
-        if (!State_.compare_exchange_weak(state, StateOf(job, chunkLast + 1), std::memory_order_acq_rel,
+        const int to = from + (kChunkSteps - 1) < last ? from + (kChunkSteps - 1) : last;
+        if (!State_.compare_exchange_weak(state, StateOf(job, to + 1), std::memory_order_acq_rel,
                                           std::memory_order_acquire)) {
             continue;  // state now holds what another thread left
         }
-        chunk(step, first, chunkLast);
-        Done_.fetch_add(chunkLast - first + 1, std::memory_order_release);
+        chunk(step, from, to);
+        // The flag before the count: a caller that has seen the whole count has seen every flag,
+        // and no flag of this job can land after the next job has cleared them.
+        ChunkDone_[static_cast<std::size_t>((from - first) / kChunkSteps)].store(true,
+                                                                                 std::memory_order_release);
+        Done_.fetch_add(to - from + 1, std::memory_order_release);
         Done_.notify_one();
-        state = State_.load(std::memory_order_acquire);
+        return true;
+    }
+}
+
+void StepWorkers::TakeChunks(std::uint32_t job, ChunkFunction chunk, void* step, int first, int last) {
+    while (TakeChunk(job, chunk, step, first, last)) {
     }
 }
 
@@ -122,8 +179,9 @@ void StepWorkers::WorkerLoop(std::uint32_t seen) {
         // The fields may already belong to a later job; TakeChunks then claims nothing.
         const ChunkFunction chunk = Chunk_.load(std::memory_order_acquire);
         void* const step = Step_.load(std::memory_order_acquire);
+        const int first = First_.load(std::memory_order_acquire);
         const int last = Last_.load(std::memory_order_acquire);
-        TakeChunks(now, chunk, step, last);
+        TakeChunks(now, chunk, step, first, last);
     }
 }
 

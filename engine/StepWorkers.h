@@ -12,9 +12,16 @@
 // index writes or reads. Ranges shorter than kMinParallelSteps, and every range with one thread,
 // run on the caller's thread alone, in order. One caller at a time. The workers are joined when
 // the object goes.
+//
+// ForEachInOrder(first, last, step, steps) does the same and, on the caller's thread, hands
+// steps(from, to) every step in order, in ranges that cover first..last once (none for an empty
+// range), each as soon as its steps are computed: the caller writes early steps while the workers
+// compute later ones. steps may throw; the workers have then finished every step they took before
+// the exception goes on.
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -46,8 +53,28 @@ class StepWorkers {
         Run(first, last, &CallChunk<Step>, &step);
     }
 
+    template <class Step, class Steps>
+    void ForEachInOrder(int first, int last, Step& step, Steps& steps) {
+        if (Workers_.empty() || last - first + 1 < kMinParallelSteps) {
+            for (int j = first; j <= last; ++j) {
+                step(j);
+            }
+            if (first <= last) {
+                steps(first, last);
+            }
+            return;
+        }
+        RunInOrder(first, last, &CallChunk<Step>, &step, &CallSteps<Steps>, &steps);
+    }
+
   private:
     using ChunkFunction = void (*)(void* step, int first, int last);
+    using StepsFunction = void (*)(void* steps, int from, int to);
+
+    template <class Steps>
+    static void CallSteps(void* steps, int from, int to) {
+        (*static_cast<Steps*>(steps))(from, to);
+    }
 
     template <class Step>
     static void CallChunk(void* step, int first, int last) {
@@ -57,10 +84,17 @@ class StepWorkers {
         }
     }
 
+    // Posts a job of first..last and gives its number.
+    std::uint32_t Post(int first, int last, ChunkFunction chunk, void* step);
     void Run(int first, int last, ChunkFunction chunk, void* step);
-    // Takes chunks of the job numbered job while it lasts; the job's fields must have been read as
-    // that job's.
-    void TakeChunks(std::uint32_t job, ChunkFunction chunk, void* step, int last);
+    void RunInOrder(int first, int last, ChunkFunction chunk, void* step, StepsFunction stepsCall,
+                    void* steps);
+    // Takes one chunk of the job numbered job, if one is left, computes it and marks it done; the
+    // job's fields must have been read as that job's. False once every chunk has been taken.
+    bool TakeChunk(std::uint32_t job, ChunkFunction chunk, void* step, int first, int last);
+    void TakeChunks(std::uint32_t job, ChunkFunction chunk, void* step, int first, int last);
+    // Waits until done steps of the current job have been computed.
+    void WaitForDone(int done);
     void WorkerLoop(std::uint32_t seen);
 
     // The current job's fields: written while the state is closed, before the job's number is
@@ -68,12 +102,17 @@ class StepWorkers {
     // are that job's whenever it then claims a chunk of it.
     std::atomic<ChunkFunction> Chunk_{nullptr};
     std::atomic<void*> Step_{nullptr};
+    std::atomic<int> First_{0};
     std::atomic<int> Last_{0};
     // The job's number (high 32 bits) and its next step to hand out (low 32 bits): a chunk is
     // claimed by moving the step on for the same number, so a worker that comes late to a job
     // that is over, or replaced by the next, claims nothing.
     std::atomic<std::uint64_t> State_{0};
     std::atomic<int> Done_{0};  // steps of the current job computed so far
+    // For each chunk of the current job, whether its steps are computed: cleared before the job
+    // is posted, set by whoever computed the chunk. Grown only between jobs.
+    std::unique_ptr<std::atomic<bool>[]> ChunkDone_;
+    int ChunkDoneSize_ = 0;
     // Moves on once per job, and once more to stop the workers; workers sleep on it.
     std::atomic<std::uint32_t> Jobs_{0};
     std::atomic<bool> Stopping_{false};

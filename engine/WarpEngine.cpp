@@ -421,7 +421,6 @@ class WarpRun {
         const bool reachesThreshold =
             MoveReachesThreshold(reading, Settings_.WarpThreshold, Reader_->State().Incremental);
         bool interpolated = false;
-        bool cutArc = false;
         int count = 0;
         const char* label = kNotWarpedLabel;
 
@@ -430,35 +429,9 @@ class WarpRun {
         // source says, and from there the same words make another arc (a whole circle a tiny
         // one). Such an arc is cut into steps instead.
         if (arc && (reachesThreshold || SkewActive_ || !OutputStandsAt(reading))) {
-            // Above the threshold an arc is still cut into steps while skewing: a sheared circle
-            // is no arc any more. Such steps keep their own depth and do not count as moves.
-            const bool warpable = reachesThreshold && selected;
-            ArcMove move;
-            move.Plane = reading.Plane;
-            move.Clockwise = reading.Clockwise;
-            move.Start = {lastX, lastY, lastZ};
-            move.Target = {targetX, targetY, targetZ};
-            move.CentreOffset = reading.Centre;
-            move.WholeTurn = reading.WholeCircle;
-            count = WarpArcMove(Steps_, Context_, warpable, move, PassScale_);
-            cutArc = true;
-            SetMotion(line, reading, MotionMode::Linear);
-            // A whole circle may name no coordinate; its steps need a place to write theirs.
-            if (line.Letters.find_first_of("XYZ") == std::string::npos) {
-                InsertWord(line, NewWordPosition(line, "IJKR"), 'X', "");
-            }
-            // The steps are straight moves: no centre or radius word may stay on them.
-            EraseWords(line, "IJKR");
-            line.IInUse = false;
-            line.JInUse = false;
-            // Both axes of the plane change along an arc, so every step names both.
-            line.XInUse = line.XInUse || reading.Plane != ArcPlane::YZ;
-            line.YInUse = line.YInUse || reading.Plane != ArcPlane::ZX;
-            if (reachesThreshold) {
-                label = reading.Clockwise ? kCWArcLabel : kCCWArcLabel;
-                interpolated = true;
-            }
-        } else if (reachesThreshold && !arc) {
+            return WriteArcSteps(text, selected, reading, reachesThreshold);
+        }
+        if (reachesThreshold && !arc) {
             count = WarpLinearMove(Steps_, Context_, selected, lastX, lastY, lastZ, targetX, targetY, targetZ,
                                    PassScale_);
             label = kLinearMoveLabel;
@@ -469,35 +442,103 @@ class WarpRun {
             Steps_.StepZ[1] = targetZ;
             count = 1;
         }
-        if (!cutArc) {
-            SetMotion(line, reading, reading.Motion);
-        }
+        SetMotion(line, reading, reading.Motion);
         // What is not warped as a whole is checked against the surface, point by point.
         if (arc || !(selected && AtOrBelowThreshold(targetZ, Settings_.WarpThreshold))) {
             Clearance_.AddMove(reading, PassScale_, LineIndex_, text);
         }
-        if (interpolated || cutArc) {
-            Clearance_.AddCuts(Steps_, count);
-        }
-
-        if (interpolated || cutArc) {
-            for (int s = 1; s <= count; ++s) {
-                if (Steps_.StepWarped[s]) {
-                    NoteMapPoint(Steps_.StepX[s], Steps_.StepY[s], Steps_.StepZ[s]);
-                }
-            }
+        if (interpolated) {
+            TakeCutSteps(1, count);
         }
         line.ZInUse = true;
         WriteMoveComment(text, count, label);
-        for (int s = 1; s <= count; ++s) {
+        EmitSteps(1, count);
+        return interpolated;
+    }
+
+    // An arc cut into straight steps. Its steps are written as they are computed, in order, while
+    // the step threads compute the later ones.
+    bool WriteArcSteps(std::string_view text, bool selected, const LineReading& reading,
+                       bool reachesThreshold) {
+        ParsedLine& line = Line_;
+        // Above the threshold an arc is still cut into steps while skewing: a sheared circle is no
+        // arc any more. Such steps keep their own depth and do not count as moves.
+        const bool warpable = reachesThreshold && selected;
+        ArcMove move;
+        move.Plane = reading.Plane;
+        move.Clockwise = reading.Clockwise;
+        move.Start = {reading.Start.Value[kAxisX], reading.Start.Value[kAxisY], reading.Start.Value[kAxisZ]};
+        move.Target = {reading.Target[kAxisX], reading.Target[kAxisY], reading.Target[kAxisZ]};
+        move.CentreOffset = reading.Centre;
+        move.WholeTurn = reading.WholeCircle;
+        SetMotion(line, reading, MotionMode::Linear);
+        // A whole circle may name no coordinate; its steps need a place to write theirs.
+        if (line.Letters.find_first_of("XYZ") == std::string::npos) {
+            InsertWord(line, NewWordPosition(line, "IJKR"), 'X', "");
+        }
+        // The steps are straight moves: no centre or radius word may stay on them.
+        EraseWords(line, "IJKR");
+        line.IInUse = false;
+        line.JInUse = false;
+        // Both axes of the plane change along an arc, so every step names both.
+        line.XInUse = line.XInUse || reading.Plane != ArcPlane::YZ;
+        line.YInUse = line.YInUse || reading.Plane != ArcPlane::ZX;
+        const char* const label =
+            reachesThreshold ? (reading.Clockwise ? kCWArcLabel : kCCWArcLabel) : kNotWarpedLabel;
+        line.ZInUse = true;
+        if (Map_ != nullptr) {
+            // A height map is asked for the steps, then along the arc, then at each warped step,
+            // in that order: a triangulated one may give a point on an edge its last bit from the
+            // triangle it was last asked about.
+            const int count = WarpArcMove(Steps_, Context_, warpable, move, PassScale_);
+            Clearance_.AddMove(reading, PassScale_, LineIndex_, text);
+            TakeCutSteps(1, count);
+            WriteMoveComment(text, count, label);
+            EmitSteps(1, count);
+            return reachesThreshold;
+        }
+
+        struct Receiver final : ArcStepReceiver {
+            WarpRun& Run;
+            std::string_view Text;
+            const char* Label;
+            Receiver(WarpRun& run, std::string_view text, const char* label)
+                : Run(run), Text(text), Label(label) {}
+            void Begin(int count) override { Run.WriteMoveComment(Text, count, Label); }
+            void Steps(int from, int to) override {
+                Run.TakeCutSteps(from, to);
+                Run.EmitSteps(from, to);
+            }
+        } receiver(*this, text, label);
+        WarpArcMove(Steps_, Context_, warpable, move, PassScale_, receiver);
+        // What is not warped as a whole is checked against the surface, point by point. The check
+        // keeps its own figures apart from the cuts', so it may come after them.
+        Clearance_.AddMove(reading, PassScale_, LineIndex_, text);
+        return reachesThreshold;
+    }
+
+    // The cuts of steps from..to of a move cut into steps: counted for the clearance, and noted
+    // against the height map where warped.
+    void TakeCutSteps(int from, int to) {
+        Clearance_.AddCuts(Steps_, from, to);
+        for (int s = from; s <= to; ++s) {
+            if (Steps_.StepWarped[s]) {
+                NoteMapPoint(Steps_.StepX[s], Steps_.StepY[s], Steps_.StepZ[s]);
+            }
+        }
+    }
+
+    // Writes steps from..to of the buffers as move lines; the feed goes on the first step only.
+    void EmitSteps(int from, int to) {
+        ParsedLine& line = Line_;
+        for (int s = from; s <= to; ++s) {
             // Copied as bytes: an extended-precision copy through the FPU costs several times more.
             std::memcpy(&line.X, &Steps_.StepX[s], sizeof line.X);
             std::memcpy(&line.Y, &Steps_.StepY[s], sizeof line.Y);
             std::memcpy(&line.Z, &Steps_.StepZ[s], sizeof line.Z);
             EmitMoveLine(true, true);
-            line.FInUse = false;  // the feed is written on the first step only
+            line.FInUse = false;
         }
-        return interpolated;
     }
 
     // One hole of a canned cycle: its bottom and its retract level warped as points at the hole.

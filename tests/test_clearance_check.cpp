@@ -350,9 +350,15 @@ TEST_F(ClearanceCheckTest, LowestCutComesFromWarpedStepsOnly) {
     steps.StepWarped[3] = true;
     steps.StepZ[4] = -5.0L;  // past the count
     steps.StepWarped[4] = true;
-    check.AddCuts(steps, 3);
+    check.AddCuts(steps, 1, 3);
     EXPECT_TRUE(check.Report().CutWritten);
     EXPECT_EQ(check.Report().LowestCut, -2.0L);
+    // Steps handed on a range at a time count from the range's first step.
+    ClearanceCheck later = Check(0.1L, 0.0L);
+    later.AddCuts(steps, 1, 1);
+    EXPECT_FALSE(later.Report().CutWritten);
+    later.AddCuts(steps, 3, 4);
+    EXPECT_EQ(later.Report().LowestCut, -5.0L);
 }
 
 ClearanceReport SampleReport(std::size_t linesBelow) {

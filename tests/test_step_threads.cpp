@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -97,6 +98,78 @@ TEST(StepWorkers, LongMovesAreShared) {
     EXPECT_FALSE(gaveUp);
 }
 
+// Steps handed on in order: ranges that join up from first to last, each handed on the caller's
+// thread once all its steps are computed.
+TEST(StepWorkers, StepsAreHandedOnInOrderOnceComputed) {
+    const StepRange ranges[] = {
+        {1, 1, 0},    {1, 1, 500}, {2, 1, 1},    {2, 1, StepWorkers::kMinParallelSteps - 1},
+        {2, 1, 64},   {2, 1, 65},  {2, 1, 1999}, {3, 5, 1999},
+        {4, 0, 2000}, {8, 1, 500},
+    };
+    const std::thread::id caller = std::this_thread::get_id();
+    for (const StepRange& range : ranges) {
+        StepWorkers workers(range.threads);
+        for (int move = 0; move < 50; ++move) {
+            std::vector<std::atomic<int>> visits(2002);
+            auto step = [&visits](int j) { visits[static_cast<std::size_t>(j)].fetch_add(1); };
+            int next = range.first;
+            bool inOrder = true;
+            auto steps = [&](int from, int to) {
+                inOrder = inOrder && from == next && to >= from && to <= range.last &&
+                          std::this_thread::get_id() == caller;
+                for (int j = from; j <= to; ++j) {
+                    inOrder = inOrder && visits[static_cast<std::size_t>(j)].load() == 1;
+                }
+                next = to + 1;
+            };
+            workers.ForEachInOrder(range.first, range.last, step, steps);
+            SCOPED_TRACE(::testing::Message() << range.threads << " threads, " << range.first << ".."
+                                              << range.last << ", move " << move);
+            ASSERT_TRUE(inOrder);
+            ASSERT_EQ(next, range.last >= range.first ? range.last + 1 : range.first);
+            for (int j = 0; j < 2002; ++j) {
+                ASSERT_EQ(visits[static_cast<std::size_t>(j)].load(),
+                          j >= range.first && j <= range.last ? 1 : 0)
+                    << "step " << j;
+            }
+        }
+    }
+}
+
+// A receiver that throws (a write that fails) stops the hand-out: no step is still being computed
+// once the exception reaches the caller, whose step may then go, and the workers serve the next move.
+TEST(StepWorkers, AReceiverThatThrowsLeavesNoStepRunning) {
+    struct WriteFailed {};
+    StepWorkers workers(3);
+    for (int move = 0; move < 50; ++move) {
+        std::atomic<int> running{0};
+        std::atomic<int> computed{0};
+        auto step = [&](int) {
+            running.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            computed.fetch_add(1);
+            running.fetch_sub(1);
+        };
+        int handed = 0;
+        auto steps = [&](int, int) {
+            if (++handed == 3) {
+                throw WriteFailed{};
+            }
+        };
+        EXPECT_THROW(workers.ForEachInOrder(1, 2000, step, steps), WriteFailed);
+        EXPECT_EQ(running.load(), 0);
+        const int atReturn = computed.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(computed.load(), atReturn);
+    }
+    std::vector<std::atomic<int>> visits(2001);
+    auto once = [&visits](int j) { visits[static_cast<std::size_t>(j)].fetch_add(1); };
+    workers.ForEach(1, 2000, once);
+    for (int j = 1; j <= 2000; ++j) {
+        ASSERT_EQ(visits[static_cast<std::size_t>(j)].load(), 1) << "step " << j;
+    }
+}
+
 // Everything a caller sees of a run, as text.
 std::string Outcome(const WarpResult& result) {
     std::string text = result.Output.Text;
@@ -164,6 +237,34 @@ TEST_F(StepThreadsTest, RealProgramsGiveTheSameBytesOnOneTwoAndThreeThreads) {
         }
     }
     EXPECT_GT(programs, 5);
+}
+
+// Arcs are written while their later steps are still computed: whole circles, helices, arcs in the
+// other two planes and one that climbs through the threshold, with each move's comment, on one,
+// two and three threads.
+TEST_F(StepThreadsTest, ArcsWrittenAsTheirStepsComeGiveTheSameBytes) {
+    const std::vector<std::string> source = {
+        "(arcs)",
+        "G21 G90",
+        "G0 X0 Y0 Z1",
+        "G1 Z-1 F300",
+        "G2 X0 Y0 I10 J0",
+        "G3 X20 Y0 I10 J0 Z-2",
+        "G18 G2 X30 Z-2 I5 K0",
+        "G19 G3 Y10 Z-2 J5 K0",
+        "G17 G2 X30 Y0 I0 J-5 Z0.5",
+        "G3 X30 Y0 I-15 J0",
+    };
+    test::PrepareNamedModel(Registry, "Elliptical Dome",
+                            {{"X Radius", 20.0L}, {"Y Radius", 15.0L}, {"dZ", 2.0L}});
+    for (const float skew : {0.0f, 3.0f}) {
+        const RunSettings settings = RunSettings::FromFields(0.01f, 0.0f, 1.0f, skew, true);
+        const std::string one = RunWith(1, source, settings);
+        // The arcs were cut into steps, most of them long enough to be shared.
+        EXPECT_GT(std::count(one.begin(), one.end(), '\n'), 5000) << one.substr(0, 2000);
+        EXPECT_EQ(RunWith(2, source, settings), one) << "skew " << skew;
+        EXPECT_EQ(RunWith(3, source, settings), one) << "skew " << skew;
+    }
 }
 
 TEST_F(StepThreadsTest, PiecesHandedToASinkAreWholeLinesAndTheSameOutput) {
