@@ -1,5 +1,6 @@
 #include "gcode/ProgramReader.h"
 
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -334,9 +335,9 @@ std::array<bool, 3> AxesSetOf(const ForEachLine& forEach, const std::function<bo
     // the letters not yet seen, which in most programs soon leaves one letter or none.
     unsigned letters = 0;
     forEach([&letters](std::string_view text) {
-        constexpr char kLetters[3] = {'x', 'y', 'z'};
-        for (unsigned a = 0; a < 3; ++a) {
-            if ((letters & 1U << a) == 0 && HoldsLetterAnyCase(text, kLetters[a])) {
+        for (unsigned missing = ~letters & 7U; missing != 0; missing &= missing - 1) {
+            const auto a = static_cast<unsigned>(std::countr_zero(missing));
+            if (HoldsLetterAnyCase(text, static_cast<char>('x' + a))) {
                 letters |= 1U << a;
             }
         }
