@@ -9,6 +9,7 @@
 #include "files/AtomicFileWriter.h"
 #include "files/FileNames.h"
 #include "gcode/LineCodec.h"
+#include "util/ByteScan.h"
 #include "util/LargeBuffer.h"
 
 namespace velmora {
@@ -25,11 +26,7 @@ namespace {
 // At least the number of lines in text, counted so that a long program's list is made once
 // rather than moved as it grows.
 std::size_t LinesAtMost(std::string_view text) {
-    std::size_t breaks = 1;
-    for (const char c : text) {
-        breaks += (c == '\n' || c == '\r') ? 1 : 0;
-    }
-    return breaks;
+    return 1 + CountEitherByte(text, '\n', '\r');
 }
 
 }  // namespace
@@ -37,8 +34,9 @@ std::size_t LinesAtMost(std::string_view text) {
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
     lines.reserve(LinesAtMost(text));
-    ForEachLine(
-        text, [&](std::size_t start, std::size_t length) { lines.emplace_back(text.substr(start, length)); });
+    ForEachLine(text, [&](std::size_t start, std::size_t length) {
+        lines.emplace_back(text.data() + start, length);
+    });
     return lines;
 }
 
@@ -46,8 +44,10 @@ void AppendLineViews(std::string_view text, std::vector<std::string_view>& lines
     lines.reserve(lines.size() + LinesAtMost(text));
     AdviseLargeBuffer(lines.data() + lines.size(),
                       (lines.capacity() - lines.size()) * sizeof(std::string_view));
-    ForEachLine(text,
-                [&](std::size_t start, std::size_t length) { lines.push_back(text.substr(start, length)); });
+    // ForEachLine's places are inside text: substr would only check them again.
+    ForEachLine(text, [&](std::size_t start, std::size_t length) {
+        lines.emplace_back(text.data() + start, length);
+    });
 }
 
 std::string ReadFileBytes(const std::string& fileName) {

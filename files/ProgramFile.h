@@ -10,57 +10,55 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/FileError.h"
+#include "util/ByteScan.h"
 
 namespace velmora {
-
-// The index of the first CR or LF in text at or after from, or text.size() when there is none.
-// Eight bytes are looked at a time: program lines are a few dozen bytes long.
-inline std::size_t FindLineBreak(std::string_view text, std::size_t from) {
-    const char* const bytes = text.data();
-    const std::size_t size = text.size();
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-        constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-        for (; from + 8 <= size; from += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, bytes + from, 8);
-            const std::uint64_t lf = word ^ (kOnes * '\n');
-            const std::uint64_t cr = word ^ (kOnes * '\r');
-            // A byte's high bit is set where it is zero, and perhaps above a zero byte (a borrow),
-            // never below the first: the lowest bit set marks the first break.
-            const std::uint64_t found = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighBits;
-            if (found != 0) {
-                return from + static_cast<std::size_t>(std::countr_zero(found) / 8);
-            }
-        }
-    }
-    while (from < size && bytes[from] != '\n' && bytes[from] != '\r') {
-        ++from;
-    }
-    return from;
-}
 
 // Calls onLine(start, length) for each line of text, in order: CR LF, a lone LF and a lone CR all
 // end a line, and a break at the very end starts no line.
 template <typename OnLine>
 void ForEachLine(std::string_view text, OnLine&& onLine) {
+    const char* const bytes = text.data();
+    const std::size_t size = text.size();
     std::size_t start = 0;
-    for (std::size_t i = FindLineBreak(text, 0); i < text.size(); i = FindLineBreak(text, start)) {
-        onLine(start, i - start);
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            ++i;
+    // Every CR ends a line; a LF does unless a CR stands just before it, whose line it ends too.
+    const auto breakAt = [&](std::size_t i) {
+        if (bytes[i] == '\r' || i == 0 || bytes[i - 1] != '\r') {
+            onLine(start, i - start);
         }
         start = i + 1;
+    };
+    std::size_t at = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Sixteen bytes at a time, then each CR or LF among them: a break costs the same wherever
+        // it stands, and each byte is looked at once whatever the lines' lengths.
+        using namespace byte_scan;
+        const Block lf = Splat('\n');
+        const Block cr = Splat('\r');
+        for (; at + 16 <= size; at += 16) {
+            const Block block = LoadBlock(bytes + at);
+            const BlockWords marks = WordsOf(Equal(block, lf) | Equal(block, cr));
+            for (std::uint64_t bits = marks.Low & kHighBits; bits != 0; bits &= bits - 1) {
+                breakAt(at + static_cast<std::size_t>(std::countr_zero(bits) / 8));
+            }
+            for (std::uint64_t bits = marks.High & kHighBits; bits != 0; bits &= bits - 1) {
+                breakAt(at + 8 + static_cast<std::size_t>(std::countr_zero(bits) / 8));
+            }
+        }
     }
-    if (start < text.size()) {
-        onLine(start, text.size() - start);
+    for (; at < size; ++at) {
+        if (bytes[at] == '\n' || bytes[at] == '\r') {
+            breakAt(at);
+        }
+    }
+    if (start < size) {
+        onLine(start, size - start);
     }
 }
 

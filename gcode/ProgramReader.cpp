@@ -1,5 +1,6 @@
 #include "gcode/ProgramReader.h"
 
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -7,6 +8,7 @@
 #include "gcode/LineCodec.h"
 #include "gcode/LineRefused.h"
 #include "gcode/LineWords.h"
+#include "util/ByteScan.h"
 
 namespace velmora {
 namespace {
@@ -329,20 +331,16 @@ std::array<bool, 3> AxesSetOf(const ForEachLine& forEach, const std::function<bo
     std::array<bool, 3> set{};
     // An axis whose letter stands nowhere in the text can never be set: once every other axis
     // is, the answer is complete. A look at the bytes costs far less than reading each line.
-    // A program without one of the letters is looked at whole: three comparisons a byte with no
-    // branch and no table, which the compiler does many bytes at a time.
+    // A program without one of the letters is looked at whole; each line is looked at only for
+    // the letters not yet seen, which in most programs soon leaves one letter or none.
     unsigned letters = 0;
     forEach([&letters](std::string_view text) {
-        unsigned char x = 0;
-        unsigned char y = 0;
-        unsigned char z = 0;
-        for (const char c : text) {
-            const unsigned char lower = static_cast<unsigned char>(c) | 0x20U;  // 'X' and 'x' alike
-            x |= static_cast<unsigned char>(lower == 'x');
-            y |= static_cast<unsigned char>(lower == 'y');
-            z |= static_cast<unsigned char>(lower == 'z');
+        for (unsigned missing = ~letters & 7U; missing != 0; missing &= missing - 1) {
+            const auto a = static_cast<unsigned>(std::countr_zero(missing));
+            if (HoldsLetterAnyCase(text, static_cast<char>('x' + a))) {
+                letters |= 1U << a;
+            }
         }
-        letters |= static_cast<unsigned>(x) | static_cast<unsigned>(y) << 1U | static_cast<unsigned>(z) << 2U;
         return letters != 7;
     });
     const std::array<bool, 3> lettered = {(letters & 1) != 0, (letters & 2) != 0, (letters & 4) != 0};

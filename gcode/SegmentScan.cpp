@@ -1,5 +1,6 @@
 #include "gcode/SegmentScan.h"
 
+#include "util/ByteScan.h"
 #include "util/NumberFormat.h"
 
 namespace velmora {
@@ -9,11 +10,7 @@ SegmentTable ScanSegments(ProgramLines lines) {
     for (std::size_t j = 0; j < lines.size(); ++j) {
         const std::string_view line = lines[j];
         const auto index = static_cast<std::int32_t>(j);
-        unsigned opens = 0;  // without a branch a byte: lines are read many bytes at once
-        for (const char c : line) {
-            opens |= (c == '(' || c == '%') ? 1U : 0U;
-        }
-        if (opens != 0) {
+        if (HoldsEitherByte(line, '(', '%')) {
             CodeSegment segment;
             segment.FirstLineText = std::string(line);
             segment.Valid = true;

@@ -124,6 +124,36 @@ TEST(SplitLines, FindsEveryBreakAmongBytesNearCrAndLf) {
     }
 }
 
+// Two line ends of each kind at every pair of places in texts up to 24 bytes long (at the very
+// end too), among bytes that are CR or LF but for one bit or the high bit: the views must match
+// the lines found a byte at a time.
+TEST(SplitLines, FindsTwoBreaksAtEveryPairOfPlacesAmongNearMisses) {
+    const char fillers[] = {'a', '\x8A', '\x8D', '\xD8', '\xFA', '\x0B', '\x0C', '\x0E', '\0'};
+    const char* const breaks[] = {"\n", "\r", "\r\n"};
+    for (std::size_t length = 0; length <= 24; ++length) {
+        for (const char filler : fillers) {
+            for (std::size_t first = 0; first <= length; ++first) {
+                for (std::size_t second = first; second <= length; ++second) {
+                    for (const char* firstBreak : breaks) {
+                        for (const char* secondBreak : breaks) {
+                            std::string text(length, filler);
+                            text.insert(second, secondBreak);
+                            text.insert(first, firstBreak);
+                            const std::vector<std::string> expected = LinesOneByteAtATime(text);
+                            std::vector<std::string_view> views;
+                            AppendLineViews(text, views);
+                            if (SplitLines(text) != expected ||
+                                !std::equal(views.begin(), views.end(), expected.begin(), expected.end())) {
+                                FAIL() << ::testing::PrintToString(text);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(SplitLines, EndsALineAtCrLfLfOrCr) {
     using std::string_literals::operator""s;
     struct Case {

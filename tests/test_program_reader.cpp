@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -377,6 +378,45 @@ TEST(AxesSetByProgram, CountsMovesAndG92ButNotOffsets) {
     for (const Case& c : cases) {
         const std::vector<std::string_view> views(c.lines.begin(), c.lines.end());
         EXPECT_EQ(AxesSetByProgram(views), c.expected) << c.lines[0];
+    }
+}
+
+// The reading may stop once every axis whose letter stands in the text is set, so a letter
+// missed by the look at the bytes would leave its axis unset. Each letter, in either case, at each
+// place of lines up to 24 bytes long, behind bytes that are that letter but for the high bit.
+TEST(AxesSetByProgram, FindsAnAxisLetterAtAnyPlaceOfALine) {
+    struct Case {
+        char letter;
+        const char* others;  // a first line that sets the other two axes
+        std::array<bool, 3> expected;
+    };
+    const Case cases[] = {
+        {'X', "G0 Y1 Z1", {true, true, true}}, {'x', "G0 Y1 Z1", {true, true, true}},
+        {'Y', "G0 X1 Z1", {true, true, true}}, {'y', "G0 X1 Z1", {true, true, true}},
+        {'Z', "G0 X1 Y1", {true, true, true}}, {'z', "G0 X1 Y1", {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        const char highTwin = static_cast<char>(c.letter ^ 0x80);
+        const char highLower = static_cast<char>((c.letter | 0x20) ^ 0x80);
+        for (std::size_t at = 0; at <= 17; ++at) {
+            for (std::size_t after = 0; at + 2 + after <= 24; after = after == 0 ? 2 : after + 3) {
+                // Spaces to the place, the word (a move in the modes the first line left), then a
+                // comment of near misses to the length.
+                std::string line = std::string(at, ' ') + c.letter + '1';
+                if (after > 0) {
+                    line += '(' + std::string(after - 2, (after % 2 == 0) ? highTwin : highLower) + ')';
+                }
+                SCOPED_TRACE(::testing::PrintToString(line));
+                const std::vector<std::string_view> views = {c.others, "M3", line};
+                EXPECT_EQ(AxesSetByProgram(views), c.expected);
+                // The letter only as its near misses: that axis is never set.
+                std::string without = line;
+                std::replace(without.begin(), without.end(), c.letter, highTwin);
+                std::array<bool, 3> unset = c.expected;
+                unset[static_cast<std::size_t>((c.letter | 0x20) - 'x')] = false;
+                EXPECT_EQ(AxesSetByProgram({c.others, "M3", without}), unset);
+            }
+        }
     }
 }
 

@@ -80,6 +80,28 @@ TEST(ScanSegments, OpeningLinesAndTheLinesTheyTake) {
     }
 }
 
+// An opening byte at each place of lines up to 24 bytes long, among bytes that a scan of many
+// bytes at once could take for one (one bit away, or the same above 0x80), opens a segment; those
+// bytes alone never do.
+TEST(ScanSegments, OpensAtAParenthesisOrPercentSignAtAnyPlace) {
+    const char nearMisses[] = {'a', ')', '$', '\x28' ^ 0x01, '\0', '\xA8', '\xA5', '\xD8', '\xFA', '\xFF'};
+    for (std::size_t length = 0; length <= 24; ++length) {
+        for (const char filler : nearMisses) {
+            const std::string plain(length, filler);
+            ExpectSegments({"(start)", plain, "G1 X1"}, {{0, 2, "0-2 : (start)"}});
+            for (std::size_t at = 0; at < length; ++at) {
+                for (const char opener : {'(', '%'}) {
+                    std::string line = plain;
+                    line[at] = opener;
+                    SCOPED_TRACE(::testing::PrintToString(line));
+                    ExpectSegments({"(start)", line, "G1 X1"},
+                                   {{0, 0, "0-0 : (start)"}, {1, 2, "1-2 : " + line}});
+                }
+            }
+        }
+    }
+}
+
 TEST(ScanSegments, KeepsEverySegmentBeyondThreeHundred) {
     std::vector<std::string> lines;
     std::vector<ExpectedSegment> expected;
