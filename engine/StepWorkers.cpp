@@ -13,6 +13,8 @@ namespace {
 // look, so that other threads of the program (one writing the output) are not kept waiting.
 constexpr std::chrono::microseconds kSpinBeforeSleep{1000};
 constexpr std::chrono::microseconds kSpinBeforeYield{50};
+// The caller waits for a chunk in progress this many looks before it yields its core at each.
+constexpr int kPausesBeforeYield = 4096;
 
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -56,11 +58,11 @@ std::uint32_t StepWorkers::Post(int first, int last, ChunkFunction chunk, void* 
     const int chunks = (last - first) / kChunkSteps + 1;
     if (chunks > ChunkDoneSize_) {
         // No worker computes a chunk between jobs, so the flags may be replaced.
-        ChunkDone_ = std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(chunks));
+        ChunkDone_ = std::make_unique<ChunkFlag[]>(static_cast<std::size_t>(chunks));
         ChunkDoneSize_ = chunks;
     }
     for (int c = 0; c < chunks; ++c) {
-        ChunkDone_[static_cast<std::size_t>(c)].store(false, std::memory_order_relaxed);
+        ChunkDone_[static_cast<std::size_t>(c)].Done.store(false, std::memory_order_relaxed);
     }
     Chunk_.store(chunk, std::memory_order_release);
     Step_.store(step, std::memory_order_release);
@@ -94,16 +96,16 @@ void StepWorkers::RunInOrder(int first, int last, ChunkFunction chunk, void* ste
     const int chunks = (last - first) / kChunkSteps + 1;
     try {
         for (int c = 0; c < chunks;) {
-            if (ChunkDone_[static_cast<std::size_t>(c)].load(std::memory_order_acquire)) {
+            if (ChunkDone_[static_cast<std::size_t>(c)].Done.load(std::memory_order_acquire)) {
                 const int from = first + c * kChunkSteps;
                 stepsCall(steps, from, from + (kChunkSteps - 1) < last ? from + (kChunkSteps - 1) : last);
                 ++c;
             } else if (!TakeChunk(job, chunk, step, first, last)) {
-                // Every chunk is taken and the next to hand on is still being computed.
-                const int done = Done_.load(std::memory_order_acquire);
-                if (!ChunkDone_[static_cast<std::size_t>(c)].load(std::memory_order_acquire)) {
-                    Done_.wait(done, std::memory_order_acquire);
-                }
+                // Every chunk is taken and the next to hand on is still being computed: a chunk
+                // takes microseconds, less than waking from a sleep, so the caller looks again,
+                // yielding its core only once the wait grows long (its worker may have been
+                // preempted).
+                WaitForChunk(c);
             }
         }
     } catch (...) {
@@ -116,6 +118,17 @@ void StepWorkers::RunInOrder(int first, int last, ChunkFunction chunk, void* ste
     }
     // Every chunk was handed on; the last ones' counts may still be on their way.
     WaitForDone(last - first + 1);
+}
+
+void StepWorkers::WaitForChunk(int c) {
+    const std::atomic<bool>& done = ChunkDone_[static_cast<std::size_t>(c)].Done;
+    for (int spin = 1; !done.load(std::memory_order_acquire); ++spin) {
+        if (spin < kPausesBeforeYield) {
+            Pause();
+        } else {
+            std::this_thread::yield();
+        }
+    }
 }
 
 bool StepWorkers::TakeChunk(std::uint32_t job, ChunkFunction chunk, void* step, int first, int last) {
@@ -133,8 +146,8 @@ bool StepWorkers::TakeChunk(std::uint32_t job, ChunkFunction chunk, void* step, 
         chunk(step, from, to);
         // The flag before the count: a caller that has seen the whole count has seen every flag,
         // and no flag of this job can land after the next job has cleared them.
-        ChunkDone_[static_cast<std::size_t>((from - first) / kChunkSteps)].store(true,
-                                                                                 std::memory_order_release);
+        ChunkDone_[static_cast<std::size_t>((from - first) / kChunkSteps)].Done.store(
+            true, std::memory_order_release);
         Done_.fetch_add(to - from + 1, std::memory_order_release);
         Done_.notify_one();
         return true;

@@ -20,6 +20,7 @@
 // the exception goes on.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -95,28 +96,39 @@ class StepWorkers {
     void TakeChunks(std::uint32_t job, ChunkFunction chunk, void* step, int first, int last);
     // Waits until done steps of the current job have been computed.
     void WaitForDone(int done);
+    // Waits until chunk c of the current job has been computed.
+    void WaitForChunk(int c);
     void WorkerLoop(std::uint32_t seen);
+
+    // Memory that one thread writes while another reads or writes the same 64 bytes is passed
+    // between their cores at every write. The members that change per chunk therefore have lines
+    // of their own, and the object takes whole lines, so that the caller's data beside it (the
+    // line it is writing) never shares one with them.
+    static constexpr std::size_t kLine = 64;
+    struct alignas(kLine) ChunkFlag {
+        std::atomic<bool> Done{false};
+    };
 
     // The current job's fields: written while the state is closed, before the job's number is
     // published in State_ and Jobs_; a worker reads them after it has seen that number, and they
     // are that job's whenever it then claims a chunk of it.
-    std::atomic<ChunkFunction> Chunk_{nullptr};
+    alignas(kLine) std::atomic<ChunkFunction> Chunk_{nullptr};
     std::atomic<void*> Step_{nullptr};
     std::atomic<int> First_{0};
     std::atomic<int> Last_{0};
-    // The job's number (high 32 bits) and its next step to hand out (low 32 bits): a chunk is
-    // claimed by moving the step on for the same number, so a worker that comes late to a job
-    // that is over, or replaced by the next, claims nothing.
-    std::atomic<std::uint64_t> State_{0};
-    std::atomic<int> Done_{0};  // steps of the current job computed so far
     // For each chunk of the current job, whether its steps are computed: cleared before the job
     // is posted, set by whoever computed the chunk. Grown only between jobs.
-    std::unique_ptr<std::atomic<bool>[]> ChunkDone_;
+    std::unique_ptr<ChunkFlag[]> ChunkDone_;
     int ChunkDoneSize_ = 0;
     // Moves on once per job, and once more to stop the workers; workers sleep on it.
     std::atomic<std::uint32_t> Jobs_{0};
     std::atomic<bool> Stopping_{false};
-    std::vector<std::jthread> Workers_;
+    // The job's number (high 32 bits) and its next step to hand out (low 32 bits): a chunk is
+    // claimed by moving the step on for the same number, so a worker that comes late to a job
+    // that is over, or replaced by the next, claims nothing.
+    alignas(kLine) std::atomic<std::uint64_t> State_{0};
+    alignas(kLine) std::atomic<int> Done_{0};  // steps of the current job computed so far
+    alignas(kLine) std::vector<std::jthread> Workers_;
 };
 
 }  // namespace velmora
