@@ -205,18 +205,23 @@ DecimalDigits TakeDecimalDigits(std::string_view text, std::size_t& i) {
     return digits;
 }
 
+// Past an optional sign at p: where the digits start, and whether the sign was a minus.
+const char* AfterSign(const char* p, const char* end, bool& negative) {
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        return p + 1;
+    }
+    return p;
+}
+
 // Nearly every number in a program: an optional sign, digits, perhaps a point and more digits,
 // 19 digits at most in all, read in one pass over the bytes. They fit one 64-bit integer and the
 // power of ten is exact, so one division gives the correctly rounded value, the same ConvertDigits
 // gives. False for any other text, which the general path reads.
 bool ReadShortDecimal(std::string_view text, long double& value) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
+    const char* const end = text.data() + text.size();
     bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    const char* p = AfterSign(text.data(), end, negative);
     const char* const wholeStart = p;
     std::uint64_t digits = 0;
     // A byte below '0' wraps to a large digit: one comparison tells a digit.
@@ -334,13 +339,9 @@ bool ReadGCodeDecimal(std::string_view text, long double& value) {
 }
 
 bool ReadGCodeInteger(std::string_view text, std::int32_t& value) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
+    const char* const end = text.data() + text.size();
     bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    const char* p = AfterSign(text.data(), end, negative);
     if (p == end) {
         return false;
     }
