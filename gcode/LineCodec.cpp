@@ -94,22 +94,31 @@ std::string_view TrimmedWordText(std::string_view text) {
     return text;
 }
 
-bool ReadWordDecimal(std::string_view wordText, long double& value) {
-    const std::string_view text = TrimmedWordText(wordText);
-    if (ReadGCodeDecimal(text, value)) {
-        return true;  // almost every word: no copy
-    }
+namespace {
+
+// A number written with blanks inside it, read without them. Apart from the common path, which
+// then saves no registers for it.
+[[gnu::noinline]] bool ReadDecimalWithBlanks(std::string_view text, long double& value) {
     return text.find_first_of(" \t") != std::string_view::npos &&
            ReadGCodeDecimal(WithoutBlanks(text), value);
 }
 
-bool ReadWordInteger(std::string_view wordText, std::int32_t& value) {
-    const std::string_view text = TrimmedWordText(wordText);
-    if (ReadGCodeInteger(text, value)) {
-        return true;
-    }
+[[gnu::noinline]] bool ReadIntegerWithBlanks(std::string_view text, std::int32_t& value) {
     return text.find_first_of(" \t") != std::string_view::npos &&
            ReadGCodeInteger(WithoutBlanks(text), value);
+}
+
+}  // namespace
+
+bool ReadWordDecimal(std::string_view wordText, long double& value) {
+    const std::string_view text = TrimmedWordText(wordText);
+    // Almost every word reads at once, with no copy.
+    return ReadGCodeDecimal(text, value) || ReadDecimalWithBlanks(text, value);
+}
+
+bool ReadWordInteger(std::string_view wordText, std::int32_t& value) {
+    const std::string_view text = TrimmedWordText(wordText);
+    return ReadGCodeInteger(text, value) || ReadIntegerWithBlanks(text, value);
 }
 
 void ParseGCodeLine(std::string_view text, ParsedLine& line) {

@@ -318,12 +318,9 @@ bool ConvertDigits(std::string_view intDigits, std::string_view fracDigits, long
     return true;
 }
 
-}  // namespace
-
-bool ReadGCodeDecimal(std::string_view text, long double& value) {
-    if (ReadShortDecimal(text, value)) {
-        return true;
-    }
+// The numbers ReadShortDecimal leaves: more digits, or none. Apart, so that the common path
+// saves no registers for this one.
+[[gnu::noinline]] bool ReadLongDecimal(std::string_view text, long double& value) {
     std::size_t i = 0;
     const bool negative = TakeSign(text, i);
     const DecimalDigits digits = TakeDecimalDigits(text, i);
@@ -336,6 +333,12 @@ bool ReadGCodeDecimal(std::string_view text, long double& value) {
     }
     value = negative ? -magnitude : magnitude;
     return true;
+}
+
+}  // namespace
+
+bool ReadGCodeDecimal(std::string_view text, long double& value) {
+    return ReadShortDecimal(text, value) || ReadLongDecimal(text, value);
 }
 
 bool ReadGCodeInteger(std::string_view text, std::int32_t& value) {
