@@ -98,14 +98,10 @@ namespace {
 
 // A number written with blanks inside it, read without them. Apart from the common path, which
 // then saves no registers for it.
-[[gnu::noinline]] bool ReadDecimalWithBlanks(std::string_view text, long double& value) {
-    return text.find_first_of(" \t") != std::string_view::npos &&
-           ReadGCodeDecimal(WithoutBlanks(text), value);
-}
-
-[[gnu::noinline]] bool ReadIntegerWithBlanks(std::string_view text, std::int32_t& value) {
-    return text.find_first_of(" \t") != std::string_view::npos &&
-           ReadGCodeInteger(WithoutBlanks(text), value);
+template <typename Number>
+[[gnu::noinline]] bool ReadWithoutBlanks(std::string_view text, Number& value,
+                                         bool (*read)(std::string_view, Number&)) {
+    return text.find_first_of(" \t") != std::string_view::npos && read(WithoutBlanks(text), value);
 }
 
 }  // namespace
@@ -113,12 +109,12 @@ namespace {
 bool ReadWordDecimal(std::string_view wordText, long double& value) {
     const std::string_view text = TrimmedWordText(wordText);
     // Almost every word reads at once, with no copy.
-    return ReadGCodeDecimal(text, value) || ReadDecimalWithBlanks(text, value);
+    return ReadGCodeDecimal(text, value) || ReadWithoutBlanks(text, value, &ReadGCodeDecimal);
 }
 
 bool ReadWordInteger(std::string_view wordText, std::int32_t& value) {
     const std::string_view text = TrimmedWordText(wordText);
-    return ReadGCodeInteger(text, value) || ReadIntegerWithBlanks(text, value);
+    return ReadGCodeInteger(text, value) || ReadWithoutBlanks(text, value, &ReadGCodeInteger);
 }
 
 void ParseGCodeLine(std::string_view text, ParsedLine& line) {
