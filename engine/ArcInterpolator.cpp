@@ -81,12 +81,31 @@ int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const Interpo
 
     // 8. Each step from the start angle and its index; the threshold is tested on each step's
     //    own depth. A step needs nothing of the others, so they may be computed in any order.
+    //    An arc that turns through the same angles as a recent one takes their cosines and sines.
     const long double stepAngle = sweep / steps;
+    const ArcTurnKey key{a0, stepAngle, direction == Sweep::Clockwise, steps};
+    const ArcTurn* const known = context.Turns != nullptr ? context.Turns->Find(key) : nullptr;
+    ArcTurn* const filling =
+        context.Turns != nullptr && known == nullptr ? context.Turns->Claim(key) : nullptr;
     auto step = [&](int j) {
-        const long double a = direction == Sweep::CounterClockwise ? a0 + j * stepAngle : a0 - j * stepAngle;
+        long double cosine;
+        long double sine;
+        if (known != nullptr) {
+            cosine = known->Cos[j];
+            sine = known->Sin[j];
+        } else {
+            const long double a =
+                direction == Sweep::CounterClockwise ? a0 + j * stepAngle : a0 - j * stepAngle;
+            cosine = std::cos(a);
+            sine = std::sin(a);
+            if (filling != nullptr) {
+                filling->Cos[j] = cosine;
+                filling->Sin[j] = sine;
+            }
+        }
         std::array<long double, 3> point{};
-        point[axes.U] = radius * std::cos(a) + centreU;
-        point[axes.V] = radius * std::sin(a) + centreV;
+        point[axes.U] = radius * cosine + centreU;
+        point[axes.V] = radius * sine + centreV;
         point[axes.W] = lastW + j * dW;
         const long double x = point[0];
         const long double y = point[1];
@@ -99,10 +118,15 @@ int WarpArc(Sweep direction, ArcPlane plane, StepBuffers& buffers, const Interpo
     };
     if (receiver == nullptr) {
         ForEachStep(context, 1, steps, step);
-        return steps;
+    } else {
+        receiver->Begin(steps);
+        ForEachStepInOrder(context, 1, steps, step,
+                           [receiver](int from, int to) { receiver->Steps(from, to); });
     }
-    receiver->Begin(steps);
-    ForEachStepInOrder(context, 1, steps, step, [receiver](int from, int to) { receiver->Steps(from, to); });
+    // Every step is computed: a receiver that threw has left the table unkept.
+    if (filling != nullptr) {
+        context.Turns->Keep(*filling);
+    }
     return steps;
 }
 

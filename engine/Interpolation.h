@@ -1,6 +1,7 @@
 #pragma once
 // What the move interpolators read besides the move itself.
 
+#include "engine/ArcTurnCache.h"
 #include "engine/StepWorkers.h"
 #include "models/ModelRegistry.h"
 
@@ -12,6 +13,8 @@ struct InterpolationContext {
     const ModelRegistry& Model;  // prepared current model: EvaluateModel gives the warped Z
     // When set, a long move's steps are computed on its threads; the buffers get the same values.
     StepWorkers* Workers = nullptr;
+    // When set, arcs that turn through the angles of a recent arc take its cosines and sines.
+    ArcTurnCache* Turns = nullptr;
 };
 
 // Calls step(j) for j = first .. last: on the context's workers when it has them, else in order.

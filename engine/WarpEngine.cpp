@@ -103,7 +103,7 @@ class WarpRun {
           Selected_(selected),
           Model_(model),
           Progress_(progress),
-          Context_{StepLength(settings, model), Settings_.WarpThreshold, model, &workers},
+          Context_{StepLength(settings, model), Settings_.WarpThreshold, model, &workers, &ArcTurns_},
           Map_(model.AttachedHeightMap()),
           WarpAgainWithMap_(warpAgainWithMap),
           SkewActive_(Settings_.SkewActive()),
@@ -805,6 +805,7 @@ class WarpRun {
     const std::vector<bool>& Selected_;
     const ModelRegistry& Model_;
     const ProgressCallback& Progress_;
+    ArcTurnCache ArcTurns_;  // before Context_, which points at it
     const InterpolationContext Context_;
     const HeightMap* const Map_;  // the registry's height map, or null
     const bool WarpAgainWithMap_;
