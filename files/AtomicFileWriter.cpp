@@ -82,7 +82,8 @@ std::string FollowLinks(const std::string& fileName) {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::string& fileName) : FileName_(fileName) {
+AtomicFileWriter::AtomicFileWriter(const std::string& fileName, CommitDurability durability)
+    : FileName_(fileName), Durability_(durability) {
     if (NameOf(fileName).empty()) {
         FailWrite(fileName, EISDIR);
     }
@@ -203,7 +204,7 @@ void AtomicFileWriter::Commit() {
         return;
     }
     // On the disk before it takes the name: a crash after the rename must not leave an empty file.
-    if (::fsync(Fd_) != 0) {
+    if (Durability_ == CommitDurability::ToDisk && ::fsync(Fd_) != 0) {
         FailAndAbandon(errno);
     }
     const int fd = Fd_;

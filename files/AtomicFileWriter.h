@@ -17,6 +17,7 @@
 // temporary file. SIGINT, SIGTERM and SIGHUP that end the process remove it too (see
 // files/SignalCleanup.h): one writer per process at a time has that protection, a second one
 // alive at once only the ordinary removal.
+// A scratch file (CommitDurability::Scratch) skips the flush to the disk before the rename.
 // Write keeps up to 64 KiB before passing it on, so many small writes cost few system calls.
 // Failures throw FileError with one sentence that names the file as given and the reason; after
 // one, the writer refuses further use.
@@ -29,9 +30,17 @@
 
 namespace velmora {
 
+// How far Commit makes sure of the content before it takes the name. ToDisk: it is on the disk,
+// so that a crash after the rename never leaves an empty file under the name. Scratch: for a file
+// that only this process reads and that a crash leaves worthless anyway (the window's run output,
+// removed when the window goes): the rename follows the last write at once, and a large output
+// does not hold its run's end, or an Abort, for as long as the disk takes to store it.
+enum class CommitDurability { ToDisk, Scratch };
+
 class AtomicFileWriter {
   public:
-    explicit AtomicFileWriter(const std::string& fileName);
+    explicit AtomicFileWriter(const std::string& fileName,
+                              CommitDurability durability = CommitDurability::ToDisk);
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
     ~AtomicFileWriter();  // not committed: the temporary file is removed
@@ -46,7 +55,8 @@ class AtomicFileWriter {
     void Abandon();
     [[noreturn]] void FailAndAbandon(int error);
 
-    std::string FileName_;    // as given, for messages
+    std::string FileName_;  // as given, for messages
+    CommitDurability Durability_;
     std::string TargetName_;  // the name renamed over, within FolderFd_; empty when in place
     std::string TemporaryName_;
     int FolderFd_ = -1;

@@ -41,9 +41,10 @@ std::string Joined(const std::vector<std::string>& pieces) {
 }
 
 // "written" when the pieces were written and committed, or the FileError's message.
-std::string WriteInPieces(const std::string& fileName, const std::vector<std::string>& pieces) {
+std::string WriteInPieces(const std::string& fileName, const std::vector<std::string>& pieces,
+                          CommitDurability durability = CommitDurability::ToDisk) {
     try {
-        AtomicFileWriter writer(fileName);
+        AtomicFileWriter writer(fileName, durability);
         for (const std::string& piece : pieces) {
             writer.Write(piece);
         }
@@ -110,35 +111,45 @@ std::vector<std::vector<std::string>> PieceTables() {
     };
 }
 
+// A scratch file skips only the flush to the disk: it is written and renamed as any other.
+const CommitDurability kDurabilities[] = {CommitDurability::ToDisk, CommitDurability::Scratch};
+
 TEST_F(AtomicFileWriterTest, StreamsEveryPieceIntoOneFile) {
-    for (const bool existing : {false, true}) {
-        for (const std::vector<std::string>& pieces : PieceTables()) {
-            const std::string expected = Joined(pieces);
-            SCOPED_TRACE(::testing::Message() << pieces.size() << " pieces, " << expected.size()
-                                              << " bytes, over an existing file: " << existing);
-            if (existing) {
-                WriteRaw(PathOf("out.ngc"), std::string(100000, 'o'));
+    for (const CommitDurability durability : kDurabilities) {
+        for (const bool existing : {false, true}) {
+            for (const std::vector<std::string>& pieces : PieceTables()) {
+                const std::string expected = Joined(pieces);
+                SCOPED_TRACE(::testing::Message()
+                             << pieces.size() << " pieces, " << expected.size()
+                             << " bytes, over an existing file: " << existing
+                             << ", scratch: " << (durability == CommitDurability::Scratch));
+                if (existing) {
+                    WriteRaw(PathOf("out.ngc"), std::string(100000, 'o'));
+                }
+                EXPECT_EQ(WriteInPieces(PathOf("out.ngc"), pieces, durability), "written");
+                EXPECT_EQ(ReadRaw(PathOf("out.ngc")), expected);
+                EXPECT_EQ(Names(), std::vector<std::string>{"out.ngc"});
+                fs::remove(PathOf("out.ngc"));
             }
-            EXPECT_EQ(WriteInPieces(PathOf("out.ngc"), pieces), "written");
-            EXPECT_EQ(ReadRaw(PathOf("out.ngc")), expected);
-            EXPECT_EQ(Names(), std::vector<std::string>{"out.ngc"});
-            fs::remove(PathOf("out.ngc"));
         }
     }
 }
 
 TEST_F(AtomicFileWriterTest, TheNewContentWaitsInAHiddenFileBesideTheTargetUntilCommit) {
-    WriteRaw(PathOf("out.ngc"), "old\r\n");
-    AtomicFileWriter writer(PathOf("out.ngc"));
-    writer.Write(std::string(100000, 'n'));
-    const std::vector<std::string> names = Names();
-    ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(names[0].rfind(".out.ngc.", 0), 0u) << names[0];
-    EXPECT_EQ(names[1], "out.ngc");
-    EXPECT_EQ(ReadRaw(PathOf("out.ngc")), "old\r\n");
-    writer.Commit();
-    EXPECT_EQ(ReadRaw(PathOf("out.ngc")), std::string(100000, 'n'));
-    EXPECT_EQ(Names(), std::vector<std::string>{"out.ngc"});
+    for (const CommitDurability durability : kDurabilities) {
+        SCOPED_TRACE(durability == CommitDurability::Scratch ? "scratch" : "to disk");
+        WriteRaw(PathOf("out.ngc"), "old\r\n");
+        AtomicFileWriter writer(PathOf("out.ngc"), durability);
+        writer.Write(std::string(100000, 'n'));
+        const std::vector<std::string> names = Names();
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0].rfind(".out.ngc.", 0), 0u) << names[0];
+        EXPECT_EQ(names[1], "out.ngc");
+        EXPECT_EQ(ReadRaw(PathOf("out.ngc")), "old\r\n");
+        writer.Commit();
+        EXPECT_EQ(ReadRaw(PathOf("out.ngc")), std::string(100000, 'n'));
+        EXPECT_EQ(Names(), std::vector<std::string>{"out.ngc"});
+    }
 }
 
 TEST_F(AtomicFileWriterTest, WithoutCommitTheOldFileStaysWholeAndNoTemporaryFileRemains) {

@@ -11,7 +11,7 @@ constexpr std::size_t kMostWaiting = 4;
 }  // namespace
 
 RunOutputWriter::RunOutputWriter(const std::string& fileName)
-    : File_(fileName), Thread_([this] { Work(); }) {}
+    : File_(fileName, velmora::CommitDurability::Scratch), Thread_([this] { Work(); }) {}
 
 RunOutputWriter::~RunOutputWriter() {
     {
