@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Writes the two timing workloads of bench/warp_workloads.sh into a folder (made if missing):
-#   big.gc   five copies of tests/data/programs/la_peinture.gc, one after another (903 k lines);
-#   dome.gc  a 100 x 100 mm raster pocket in millimetres, 1000 rows of 0.1 mm, CR LF line ends.
+# Writes the timing workloads of bench/warp_workloads.sh into a folder (made if missing):
+#   big.gc      five copies of tests/data/programs/la_peinture.gc, one after another (903 k lines);
+#   dome.gc     a 100 x 100 mm raster pocket in millimetres, 1000 rows of 0.1 mm, CR LF line ends;
+#   circles.gc  5000 whole circles of radius 10 going down as a helix, all through the same angles;
+#   turning.gc  5000 whole circles of radius 10, each starting at an angle of its own.
 # Usage: bench/make_workloads.sh <folder>. Generated rather than kept: together they are 20 MB.
 set -euo pipefail
 out=${1:?usage: make_workloads.sh <folder>}
@@ -22,3 +24,14 @@ awk 'BEGIN {
     printf "G1 Y%d.%d\r\n", int((i + 1) / 10), (i + 1) % 10;
   }
 }' > "$out/dome.gc"
+
+awk 'BEGIN {
+  printf "(Circles)\nG0 X0 Y0 Z1\n";
+  for (i = 0; i < 5000; i++) printf "G2 X0 Y0 I10 J0 Z-1\n";
+}' > "$out/circles.gc"
+
+# The centre turns by about 0.07 degrees from one circle to the next, so no two start alike.
+awk 'BEGIN {
+  printf "(Turning circles)\nG0 X0 Y0 Z1\n";
+  for (i = 0; i < 5000; i++) printf "G2 X0 Y0 I%.4f J%.4f Z-1\n", 10 * cos(i * 0.001234), 10 * sin(i * 0.001234);
+}' > "$out/turning.gc"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Times `velmora-cli warp` on the two workloads of bench/make_workloads.sh: the pass-through of a
-# 903 k-line program (model 0, accuracy 1) and a dome over a raster pocket (about 2 M steps), the
-# dome once on one thread and once with its steps on every core.
+# Times `velmora-cli warp` on the workloads of bench/make_workloads.sh: the pass-through of a
+# 903 k-line program (model 0, accuracy 1), a dome over a raster pocket (about 2 M steps), once on
+# one thread and once with its steps on every core, and two programs of 5000 whole circles cut
+# into ten million steps (accuracy 0.001), one whose circles all turn through the same angles and
+# one whose circles each start at an angle of their own.
 # Usage: bench/warp_workloads.sh [build folder] [runs]. Prints the median wall time of `runs`
 # runs (5 by default), the median CPU time, the input's MB/s and lines/s over that CPU time, and
 # the output's size. Build Release.
@@ -53,3 +55,12 @@ read -r wall cpu < <(median_seconds "$cli" warp "$work/dome.gc" -o "$work/dome.o
 report "dome, 1 thread" "$work/dome.gc" "$wall" "$cpu" "$work/dome.out"
 read -r wall cpu < <(median_seconds "$cli" warp "$work/dome.gc" -o "$work/dome.out" "${dome[@]}")
 report "dome, cores" "$work/dome.gc" "$wall" "$cpu" "$work/dome.out"
+
+# Whole circles at the finest accuracy (10 M lines out), with their steps on every core: all through
+# the same angles, whose cosines and sines the run keeps, and each through angles of its own.
+arcs=(--accuracy 0.001 --no-verbose)
+for name in circles turning; do
+  "$cli" warp "$work/$name.gc" -o "$work/$name.out" "${arcs[@]}" 2> /dev/null
+  read -r wall cpu < <(median_seconds "$cli" warp "$work/$name.gc" -o "$work/$name.out" "${arcs[@]}")
+  report "$name" "$work/$name.gc" "$wall" "$cpu" "$work/$name.out"
+done
