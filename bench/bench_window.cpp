@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "ui/MainWindow.h"
 #include "ui/UserPrompts.h"
 #include "ui/textview/ProgramTextView.h"
+#include "util/NumberFormat.h"
 
 namespace {
 
@@ -107,11 +109,23 @@ QString MillionLineProgram(const QTemporaryDir& folder) {
 }
 
 // 5,000 whole circles at the finest accuracy: each is cut into 1,999 steps, about ten million
-// output lines in all.
-QString CirclesProgram(const QTemporaryDir& folder) {
+// output lines in all. Either all through the same angles, a helix going down, whose cosines and
+// sines the run keeps, or each starting at an angle of its own, so that none is kept.
+enum class CircleAngles { Same, OwnEach };
+
+QString CirclesProgram(const QTemporaryDir& folder, CircleAngles angles = CircleAngles::Same) {
     std::string text = "(Circles)\nG0 X0 Y0 Z1\n";
     for (int i = 0; i < 5000; ++i) {
-        text += "G2 X0 Y0 I10 J0 Z-1\n";
+        if (angles == CircleAngles::Same) {
+            text += "G2 X0 Y0 I10 J0 Z-1\n";
+            continue;
+        }
+        const long double turn = i * 0.001234L;
+        text += "G2 X0 Y0 I";
+        velmora::AppendFixed(text, 10.0L * std::cos(turn), 4);
+        text += " J";
+        velmora::AppendFixed(text, 10.0L * std::sin(turn), 4);
+        text += " Z-1\n";
     }
     return WriteProgram(folder, QStringLiteral("circles.ngc"), text);
 }
@@ -162,9 +176,9 @@ void BM_WindowLoadMillionLines(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowLoadMillionLines)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_WindowRunTenMillionLineOutput(benchmark::State& state) {
+void BM_WindowRunTenMillionLineOutput(benchmark::State& state, CircleAngles angles) {
     QTemporaryDir folder;
-    const QString program = CirclesProgram(folder);
+    const QString program = CirclesProgram(folder, angles);
     for (auto _ : state) {
         Window window;
         LoadCirclesAtFinestAccuracy(window, program);
@@ -199,7 +213,14 @@ void BM_WindowRunTenMillionLineOutput(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_WindowRunTenMillionLineOutput)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowRunTenMillionLineOutput, same_angles, CircleAngles::Same)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowRunTenMillionLineOutput, angles_of_their_own, CircleAngles::OwnEach)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WindowAbortAnswer(benchmark::State& state) {
     QTemporaryDir folder;
