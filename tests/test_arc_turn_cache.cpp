@@ -160,9 +160,9 @@ TEST_P(ArcTurnsTest, AnArcThroughOtherAnglesIsComputedAfresh) {
     Cut(hole, &turns, cached);
     Cut(hole, &turns, cached);
     // The other way round, a centre a hair off, a smaller circle.
-    for (const ArcMove& other : {Arc(false, {0, 0, -1}, {0, 0, -1.5L}, 3, 0),
-                                 Arc(true, {0, 0, -1}, {0, 0, -1.5L}, 3, 0.001L),
-                                 Arc(true, {0, 0, -1}, {0, 0, -1.5L}, 2, 0)}) {
+    for (const ArcMove& other :
+         {Arc(false, {0, 0, -1}, {0, 0, -1.5L}, 3, 0), Arc(true, {0, 0, -1}, {0, 0, -1.5L}, 3, 0.001L),
+          Arc(true, {0, 0, -1}, {0, 0, -1.5L}, 2, 0)}) {
         const int count = Cut(other, nullptr, plain);
         ASSERT_EQ(Cut(other, &turns, cached), count);
         ExpectSameSteps(cached, plain, count);
