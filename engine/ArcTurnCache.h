@@ -15,6 +15,7 @@
 // Claim and Keep; while an arc is cut, several may write its table's distinct entries.
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <vector>
 

@@ -6,9 +6,9 @@
 // Pieces are written and packed in the order given, byte for byte; each should end with a whole
 // line (files/PackedLines.h, AppendText). A few pieces at most wait at any time: Add waits for room,
 // so memory stays flat however fast the run goes. Finish waits for every piece given, commits the
-// file (files/AtomicFileWriter.h) as a scratch file, which only the window reads and removes when
-// it goes, so not flushed to the disk first, and hands back the packed lines. A writer ended without Finish
-// leaves the file as it was. A failure of the writing thread (FileError, no memory) comes back
+// file (files/AtomicFileWriter.h) and hands back the packed lines. The file is committed as a
+// scratch file, without a flush to the disk: only the window reads it, and removes it when it
+// goes. A writer ended without Finish leaves the file as it was. A failure of the writing thread (FileError, no memory) comes back
 // from the next Add or from Finish, as it was thrown; nothing is written after it.
 
 #include <condition_variable>
