@@ -8,8 +8,9 @@
 // so memory stays flat however fast the run goes. Finish waits for every piece given, commits the
 // file (files/AtomicFileWriter.h) and hands back the packed lines. The file is committed as a
 // scratch file, without a flush to the disk: only the window reads it, and removes it when it
-// goes. A writer ended without Finish leaves the file as it was. A failure of the writing thread (FileError, no memory) comes back
-// from the next Add or from Finish, as it was thrown; nothing is written after it.
+// goes. A writer ended without Finish leaves the file as it was. A failure of the writing thread
+// (FileError, no memory) comes back from the next Add or from Finish, as it was thrown; nothing is
+// written after it.
 
 #include <condition_variable>
 #include <cstddef>
