@@ -13,10 +13,19 @@ bool ArcTurnKey::operator==(const ArcTurnKey& other) const {
            Steps == other.Steps;
 }
 
+namespace {
+
+// The library's hash of a long double converts it to an integer, which NaN and infinity cannot
+// be; they all go to one slot, where their keys never match anyway.
+std::size_t HashOf(long double value) {
+    return std::isfinite(value) ? std::hash<long double>{}(value) : 0;
+}
+
+}  // namespace
+
 std::size_t ArcTurnCache::SlotOf(const ArcTurnKey& key) {
-    const std::hash<long double> hash;
-    std::size_t h = hash(key.StartAngle);
-    h = h * 31 + hash(key.StepAngle);
+    std::size_t h = HashOf(key.StartAngle);
+    h = h * 31 + HashOf(key.StepAngle);
     h = h * 31 + static_cast<std::size_t>(key.Steps) * 2 + (key.Clockwise ? 1 : 0);
     return h % kSlots;
 }

@@ -70,8 +70,11 @@ TEST(ArcTurnCache, EveryPartOfTheKeyTellsTablesApart) {
     const ArcTurnKey plusZero{0.0L, 0.0L, true, 1};
     const ArcTurnKey minusZero{-0.0L, -0.0L, true, 1};
     EXPECT_EQ(KeepingOnly(plusZero).Find(minusZero), nullptr);
-    const ArcTurnKey notANumber{nan, 0.001L, false, 5};
-    EXPECT_EQ(KeepingOnly(notANumber).Find(notANumber), nullptr);
+    const long double infinity = std::numeric_limits<long double>::infinity();
+    for (const ArcTurnKey& never : {ArcTurnKey{nan, 0.001L, false, 5}, ArcTurnKey{0.5L, nan, true, 5},
+                                    ArcTurnKey{infinity, nan, false, 1}}) {
+        EXPECT_EQ(KeepingOnly(never).Find(never), nullptr);
+    }
 }
 
 enum class Threads { One, Three };
