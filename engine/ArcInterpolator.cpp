@@ -140,20 +140,27 @@ long double VectorAngle(long double x, long double y) {
     return angle;
 }
 
-int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool selected, const ArcMove& arc,
-                long double passScale) {
+namespace {
+
+// The arc's offsets in its plane's two axes, handed on; receiver may be null.
+int WarpArcMoveTo(StepBuffers& buffers, const InterpolationContext& context, bool selected,
+                  const ArcMove& arc, long double passScale, ArcStepReceiver* receiver) {
     const PlaneAxes axes = AxesOf(arc.Plane);
     return WarpArc(arc.Clockwise ? Sweep::Clockwise : Sweep::CounterClockwise, arc.Plane, buffers, context,
                    selected, arc.Start, arc.Target, arc.CentreOffset[axes.U], arc.CentreOffset[axes.V],
-                   arc.WholeTurn, passScale, nullptr);
+                   arc.WholeTurn, passScale, receiver);
+}
+
+}  // namespace
+
+int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool selected, const ArcMove& arc,
+                long double passScale) {
+    return WarpArcMoveTo(buffers, context, selected, arc, passScale, nullptr);
 }
 
 int WarpArcMove(StepBuffers& buffers, const InterpolationContext& context, bool selected, const ArcMove& arc,
                 long double passScale, ArcStepReceiver& receiver) {
-    const PlaneAxes axes = AxesOf(arc.Plane);
-    return WarpArc(arc.Clockwise ? Sweep::Clockwise : Sweep::CounterClockwise, arc.Plane, buffers, context,
-                   selected, arc.Start, arc.Target, arc.CentreOffset[axes.U], arc.CentreOffset[axes.V],
-                   arc.WholeTurn, passScale, &receiver);
+    return WarpArcMoveTo(buffers, context, selected, arc, passScale, &receiver);
 }
 
 ArcPath ArcPathOf(const ArcMove& arc) {
