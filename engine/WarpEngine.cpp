@@ -39,15 +39,18 @@ void EraseWords(ParsedLine& line, std::string_view letters) {
     for (std::size_t k = line.Letters.size(); k-- > 0;) {
         if (letters.find(line.Letters[k]) != std::string_view::npos) {
             line.Letters.erase(k, 1);
-            line.WordText.erase(line.WordText.begin() + static_cast<std::ptrdiff_t>(k));
+            line.WordText.Erase(k);
         }
     }
 }
 
-// Gives a word's text a new value, keeping the blanks that followed the old one.
-void RewriteWordValue(std::string& word, const std::string& value) {
+// Gives word k a new value, keeping the blanks that followed the old one.
+void RewriteWordValue(ParsedLine& line, std::size_t k, const std::string& value) {
+    const std::string_view word = line.WordText[k];
     const std::size_t blanks = word.find_last_not_of(" \t");
-    word = value + (blanks == std::string::npos ? word : word.substr(blanks + 1));
+    std::string text = value;
+    text += blanks == std::string_view::npos ? word : word.substr(blanks + 1);
+    line.WordText.Replace(k, text);
 }
 
 // Where a new word goes: before the first word with one of these letters, else before a `;`
@@ -65,7 +68,7 @@ std::size_t NewWordPosition(const ParsedLine& line, const char* before) {
 void SetWord(ParsedLine& line, char letter, const std::string& value) {
     const std::size_t at = line.Letters.find(letter);
     if (at != std::string::npos) {
-        RewriteWordValue(line.WordText[at], value);
+        RewriteWordValue(line, at, value);
         return;
     }
     std::size_t before = line.Letters.find_first_of("(;");
@@ -650,7 +653,7 @@ class WarpRun {
                 } else {
                     std::string value;
                     AppendInt(value, code);
-                    RewriteWordValue(line.WordText[at], value);
+                    RewriteWordValue(line, at, value);
                 }
             }
         } else if (wanted != OutputMotion_) {

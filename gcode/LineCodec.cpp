@@ -121,33 +121,29 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
     // The first word of each decoded letter, noted as the words are found.
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t first[kDecodedLetters] = {kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
-    // The word strings of the previous line are emptied and reused rather than made anew: the warp
-    // parses every source line in every pass into one record.
+    // The line is copied once into the record's word texts, and each word is a stretch of that
+    // copy: reading a line makes no string per word. The record's storage is reused line after line.
     std::size_t words = 0;
-    // Inlined at its four callers: a call costs as much as the work for a short word.
-    auto startWord = [&line, &words, &first ](char c) __attribute__((always_inline))->std::string& {
+    line.WordText.Clear();
+    line.WordText.TakeLine(text, 0);
+    // Inlined at its callers: a call costs as much as the work for a short word.
+    auto noteWord = [&line, &words, &first ](char c) __attribute__((always_inline)) {
         const int slot = DecodedSlot(c);
         if (slot >= 0 && first[slot] == kNone) {
             first[slot] = words;
         }
         line.Letters += c;
-        if (words == line.WordText.size()) {
-            line.WordText.emplace_back();
-        }
-        std::string& word = line.WordText[words++];
-        word.clear();
-        return word;
+        ++words;
     };
-    // A word's text runs up to the next letter or comment, so it holds no letter to upper-case;
-    // it is taken in one piece. The marks of every byte taken are gathered on the way.
+    // A word's text runs up to the next letter or comment, so it holds no letter to upper-case.
+    // The marks of every byte taken are gathered on the way.
     unsigned marks = 0;
-    auto appendUpTo = [&text, &marks](std::size_t from, std::string& word) {
+    auto endOfText = [&text, &marks](std::size_t from) {
         std::size_t to = from;
         for (unsigned byteClass = 0;
              to < text.size() && ((byteClass = ByteClass(text[to])) & kEndsWordText) == 0; ++to) {
             marks |= byteClass;
         }
-        word.append(text.data() + from, to - from);
         return to;
     };
     line.Letters.clear();
@@ -167,7 +163,8 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
         const char c = AsciiUpper(text[i]);
         if (c == ';') {
             // A semicolon comment runs to the end of the line, kept in its own case.
-            startWord(';').assign(text.substr(i + 1, kMaxCommentLength));
+            noteWord(';');
+            line.WordText.AddStretch(i + 1, std::min(text.size() - i - 1, kMaxCommentLength));
             break;
         }
         if (c == '(') {
@@ -175,29 +172,41 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
             // its own case; the machine reads the words after it, and so does the parse.
             const std::size_t close = text.find(')', i + 1);
             const std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
-            std::string& comment = startWord('(');
-            comment.assign(text.substr(i + 1, std::min(end - i - 1, kMaxCommentLength)));
-            if (close != std::string_view::npos && end - i - 1 > kMaxCommentLength) {
+            const std::size_t to = endOfText(end);
+            noteWord('(');
+            if (end - i - 1 <= kMaxCommentLength) {
+                line.WordText.AddStretch(i + 1, to - i - 1);
+            } else if (close == std::string_view::npos) {
+                line.WordText.AddStretch(i + 1, kMaxCommentLength);  // nothing follows it
+            } else {
                 // Cut for length, the comment still closes: without its parenthesis the rebuilt
                 // line would turn the words after it into comment text.
-                comment.back() = ')';
+                line.WordText.AddStretch(i + 1, kMaxCommentLength - 1);
+                line.WordText.AppendToLast(")");
+                line.WordText.AppendToLast(text.substr(end, to - end));
             }
             letterSeen = true;  // what follows the comment belongs to it until the next letter
-            i = appendUpTo(end, comment);
+            i = to;
             continue;
         }
         if (IsLetter(c)) {
             letterSeen = true;
-            i = appendUpTo(i + 1, startWord(c));
+            const std::size_t to = endOfText(i + 1);
+            noteWord(c);
+            line.WordText.AddStretch(i + 1, to - i - 1);
+            i = to;
         } else if (letterSeen) {
-            i = appendUpTo(i, line.WordText[words - 1]);  // not reached: a word takes all up to here
+            // Not reached: a word takes all up to here.
+            const std::size_t to = endOfText(i);
+            line.WordText.AppendToLast(text.substr(i, to - i));
+            i = to;
         } else {
             marks |= ByteClass(c);
-            startWord(c);  // a lead character is a word of its own, with no text
+            noteWord(c);
+            line.WordText.AddStretch(i, 0);  // a lead character is a word of its own, with no text
             ++i;
         }
     }
-    line.WordText.resize(words);
     // Only the text a parenthesis comment runs on with, after its closing one, is gathered beyond
     // the words the reader checks: a mark there makes the reader look, which is always safe.
     line.WithoutMarks = (marks & kMark) == 0;

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "gcode/GCodeTable.h"
 #include "gcode/LineCodec.h"
@@ -130,7 +131,7 @@ void ReadLineWords(const ParsedLine& line, LineWords& words) {
         if (c == '(') {
             // A comment ends at the first closing parenthesis: one opened inside it is refused by
             // machines, and its words would be read differently by different ones.
-            const std::string& text = line.WordText[k];
+            const std::string_view text = line.WordText[k];
             const std::size_t close = text.find(')');
             if (text.find('(') < close) {
                 throw LineRefused("a comment inside a comment; a machine would refuse the line");
@@ -139,7 +140,7 @@ void ReadLineWords(const ParsedLine& line, LineWords& words) {
         if (IsComment(c)) {
             continue;
         }
-        const std::string& text = line.WordText[k];
+        const std::string_view text = line.WordText[k];
         unsigned marks = 0;
         if (!line.WithoutMarks) {  // a parsed line says so when none of its words holds one
             marks = MarksOf(c);

@@ -11,13 +11,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
+
+#include "gcode/WordTexts.h"
 
 namespace velmora {
 
 struct ParsedLine {
     std::string Letters;
-    std::vector<std::string> WordText;  // same length as Letters
+    WordTexts WordText;  // same length as Letters
 
     std::int64_t N = 0;  // read within the 32-bit range; written as any whole number a run hands out
     std::int32_t G = 1;
@@ -45,9 +47,9 @@ struct ParsedLine {
 
 // Puts a word of its own before word `position` (or at the end), e.g. a motion word that a line
 // must now carry. The decoded values and flags are not touched.
-inline void InsertWord(ParsedLine& line, std::size_t position, char letter, std::string text) {
+inline void InsertWord(ParsedLine& line, std::size_t position, char letter, std::string_view text) {
     line.Letters.insert(line.Letters.begin() + static_cast<std::ptrdiff_t>(position), letter);
-    line.WordText.insert(line.WordText.begin() + static_cast<std::ptrdiff_t>(position), std::move(text));
+    line.WordText.Insert(position, text);
 }
 
 }  // namespace velmora

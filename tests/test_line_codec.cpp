@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,16 @@
 #include "gcode/ParsedLine.h"
 
 namespace velmora {
+
+// Shown as a list of quoted texts where an expectation fails.
+void PrintTo(const WordTexts& words, std::ostream* out) {
+    *out << '{';
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        *out << (k == 0 ? "\"" : ", \"") << words[k] << '"';
+    }
+    *out << '}';
+}
+
 namespace {
 
 ParsedLine Parse(std::string_view text) {
@@ -226,7 +237,7 @@ TEST(ParseGCodeLine, KeepsEachWordsTextAsTyped) {
     struct Case {
         std::string source;
         std::string letters;
-        std::vector<std::string> words;
+        WordTexts words;
     };
     const Case cases[] = {
         {"G01 X1 Y2 (cut here)", "GXY(", {"01 ", "1 ", "2 ", "cut here)"}},
@@ -391,7 +402,7 @@ TEST(ParseGCodeLine, OverwritesAReusedRecordCompletely) {
     ParseGCodeLine("G1 X1 (a) Y2", line);
     ParseGCodeLine("x7", line);
     EXPECT_EQ(line.Letters, "X");
-    EXPECT_EQ(line.WordText, std::vector<std::string>{"7"});
+    EXPECT_EQ(line.WordText, WordTexts{"7"});
     EXPECT_EQ(RebuildGCodeLine(line), "X7.0000");
 }
 
@@ -469,7 +480,7 @@ TEST(LineCodecOnRealPrograms, EveryLineParsesAndRebuildsStably) {
             const std::size_t at = line.Letters.find(letter);
             bool converts = false;
             if (at != std::string::npos) {
-                std::string text = line.WordText[at];
+                std::string text(line.WordText[at]);
                 const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
                 while (!text.empty() && blank(text.back())) {
                     text.pop_back();
@@ -514,12 +525,13 @@ char ReferenceUpper(char c) {
 
 ParsedLine ReferenceParse(std::string_view text) {
     ParsedLine line;
+    std::vector<std::string> words;
     bool letterSeen = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = ReferenceUpper(text[i]);
         if (c == ';') {
             line.Letters += ';';
-            line.WordText.emplace_back(text.substr(i + 1, kMaxCommentLength));
+            words.emplace_back(text.substr(i + 1, kMaxCommentLength));
             break;
         }
         if (c == '(') {
@@ -530,7 +542,7 @@ ParsedLine ReferenceParse(std::string_view text) {
                 comment.back() = ')';
             }
             line.Letters += '(';
-            line.WordText.push_back(comment);
+            words.push_back(comment);
             letterSeen = true;
             i = end - 1;
             continue;
@@ -538,17 +550,20 @@ ParsedLine ReferenceParse(std::string_view text) {
         if (c >= 'A' && c <= 'Z') {
             letterSeen = true;
             line.Letters += c;
-            line.WordText.emplace_back();
+            words.emplace_back();
         } else if (letterSeen) {
-            line.WordText.back() += c;
+            words.back() += c;
         } else {
             line.Letters += c;
-            line.WordText.emplace_back();
+            words.emplace_back();
         }
     }
-    const auto first = [&line](char letter) -> const std::string* {
+    for (const std::string& word : words) {
+        line.WordText.Add(word);
+    }
+    const auto first = [&line, &words](char letter) -> const std::string* {
         const std::size_t at = line.Letters.find(letter);
-        return at == std::string::npos ? nullptr : &line.WordText[at];
+        return at == std::string::npos ? nullptr : &words[at];
     };
     if (const std::string* word = first('N')) {
         std::int32_t number = 0;
