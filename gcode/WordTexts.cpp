@@ -49,7 +49,8 @@ void WordTexts::AppendToLast(std::string_view text) {
 
 void WordTexts::Insert(std::size_t position, std::string_view text) {
     const std::size_t begin = Put(text);
-    Stretches_.insert(Stretches_.begin() + static_cast<std::ptrdiff_t>(position), Stretch{begin, text.size()});
+    Stretches_.insert(Stretches_.begin() + static_cast<std::ptrdiff_t>(position),
+                      Stretch{begin, text.size()});
 }
 
 void WordTexts::Erase(std::size_t k) {

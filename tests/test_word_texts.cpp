@@ -52,9 +52,11 @@ TEST(WordTexts, ChangesTouchOnlyTheirWord) {
         Strings expected;
     };
     const Case cases[] = {
-        {"append to the last word, a stretch of the line", [](WordTexts& w) { w.AppendToLast("+"); },
+        {"append to the last word, a stretch of the line",
+         [](WordTexts& w) { w.AppendToLast("+"); },
          {"a", "bb", "ccc+"}},
-        {"append twice to the last word", [](WordTexts& w) {
+        {"append twice to the last word",
+         [](WordTexts& w) {
              w.AppendToLast("+");
              w.AppendToLast("-");
          },
@@ -63,13 +65,17 @@ TEST(WordTexts, ChangesTouchOnlyTheirWord) {
         {"insert in the middle", [](WordTexts& w) { w.Insert(2, ""); }, {"a", "bb", "", "ccc"}},
         {"insert at the end", [](WordTexts& w) { w.Insert(3, "z"); }, {"a", "bb", "ccc", "z"}},
         {"erase the middle word", [](WordTexts& w) { w.Erase(1); }, {"a", "ccc"}},
-        {"replace the first word", [](WordTexts& w) { w.Replace(0, "longer text"); }, {"longer text", "bb", "ccc"}},
-        {"replace, then append to the replaced last word", [](WordTexts& w) {
+        {"replace the first word",
+         [](WordTexts& w) { w.Replace(0, "longer text"); },
+         {"longer text", "bb", "ccc"}},
+        {"replace, then append to the replaced last word",
+         [](WordTexts& w) {
              w.Replace(2, "x");
              w.AppendToLast("y");
          },
          {"a", "bb", "xy"}},
-        {"add after an insert, then append to it", [](WordTexts& w) {
+        {"add after an insert, then append to it",
+         [](WordTexts& w) {
              w.Insert(0, "i");
              w.Add("new");
              w.AppendToLast("er");
