@@ -6,9 +6,9 @@
 
 namespace velmora {
 
-int WarpLinearMove(StepBuffers& buffers, const InterpolationContext& context, bool selected,
-                   long double lastX, long double lastY, long double lastZ, long double targetX,
-                   long double targetY, long double targetZ, long double passScale) {
+int WarpLongLinearMove(StepBuffers& buffers, const InterpolationContext& context, bool selected,
+                       long double lastX, long double lastY, long double lastZ, long double targetX,
+                       long double targetY, long double targetZ, long double passScale) {
     const ModelRegistry& model = context.Model;
 
     // 1. The move's extent.
@@ -22,16 +22,8 @@ int WarpLinearMove(StepBuffers& buffers, const InterpolationContext& context, bo
         return selected && AtOrBelowThreshold(z, context.WarpThreshold);
     };
 
-    // 3. A move no longer than one step along either axis is a single step at its target.
-    if (std::fabs(dX) <= context.XYAccuracy && std::fabs(dY) <= context.XYAccuracy) {
-        buffers.StepX[1] = targetX;
-        buffers.StepY[1] = targetY;
-        buffers.StepWarped[1] = warpedAt(targetZ);
-        buffers.StepZ[1] =
-            buffers.StepWarped[1] ? model.EvaluateModel(targetX, targetY, targetZ) * passScale : targetZ;
-        return 1;
-    }
-
+    // 3. A move no longer than one step along either axis never comes here: WarpLinearMove
+    //    writes it as one step at its target.
     // 4. Step count: the X-Y length over the accuracy, halves to even, kept inside the buffers.
     const long double length = std::sqrt(dX * dX + dY * dY);
     long double count = std::nearbyint(length / context.XYAccuracy);
