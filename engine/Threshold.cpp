@@ -10,7 +10,7 @@ bool WrittenAsOneLine(const LineReading& reading) {
             !(reading.TargetKnown[kAxisX] && reading.TargetKnown[kAxisY]));
 }
 
-bool MoveReachesThreshold(const LineReading& reading, long double threshold, bool incremental) {
+bool MoveReachesThreshold(const LineReading& reading, const long double& threshold, bool incremental) {
     switch (reading.Kind) {
         case LineKind::Straight:
         case LineKind::Arc:

@@ -20,6 +20,6 @@ bool WrittenAsOneLine(const LineReading& reading);
 // move written as one line whose end is known there in absolute coordinates. A segment none of
 // whose moves reaches the threshold gets no further passes. incremental: the distance mode the
 // line is read in.
-bool MoveReachesThreshold(const LineReading& reading, long double threshold, bool incremental);
+bool MoveReachesThreshold(const LineReading& reading, const long double& threshold, bool incremental);
 
 }  // namespace velmora

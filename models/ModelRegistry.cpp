@@ -43,7 +43,7 @@ void ModelRegistry::PrepareModel(const TModelInfo& info) {
 
 long double ModelRegistry::EvaluateModel(long double x, long double y, long double z) const {
     const long double warped =
-        std::visit([x, y, z](const auto& surface) { return surface.Evaluate(x, y, z); },
+        std::visit([&x, &y, &z](const auto& surface) { return surface.Evaluate(x, y, z); },
                    Surfaces_[static_cast<std::size_t>(CurrentModel_)]);
     return Map_ ? warped + Map_->Correction(x, y) : warped;
 }
