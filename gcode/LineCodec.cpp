@@ -125,7 +125,7 @@ void ParseGCodeLine(std::string_view text, ParsedLine& line) {
     // copy: reading a line makes no string per word. The record's storage is reused line after line.
     std::size_t words = 0;
     line.WordText.Clear();
-    line.WordText.TakeLine(text, 0);
+    line.WordText.TakeLine(text);
     // Inlined at its callers: a call costs as much as the work for a short word.
     auto noteWord = [&line, &words, &first ](char c) __attribute__((always_inline)) {
         const int slot = DecodedSlot(c);

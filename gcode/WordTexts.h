@@ -32,9 +32,9 @@ class WordTexts {
     }
 
     // Copies `text` in as the bytes that the words added by AddStretch are taken from; the line's
-    // texts must be empty. Room for `spare` more bytes is kept after it.
-    void TakeLine(std::string_view text, std::size_t spare) {
-        Reserve(text.size() + spare);
+    // texts must be empty.
+    void TakeLine(std::string_view text) {
+        Reserve(text.size());
         text.copy(Bytes_.data(), text.size());
         Used_ = text.size();
     }

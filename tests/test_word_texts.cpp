@@ -23,7 +23,7 @@ using Strings = std::vector<std::string>;
 TEST(WordTexts, StretchesOfATakenLineAreItsWords) {
     WordTexts words;
     const std::string line = "G1 X5.12 (c)";
-    words.TakeLine(line, 0);
+    words.TakeLine(line);
     words.AddStretch(1, 2);
     words.AddStretch(4, 5);
     words.AddStretch(10, 2);
@@ -38,7 +38,7 @@ TEST(WordTexts, ClearingLeavesNoWordAndTheNextLineReadsAlone) {
     WordTexts words{"first", "second"};
     words.Clear();
     EXPECT_TRUE(words.empty());
-    words.TakeLine("X7", 0);
+    words.TakeLine("X7");
     words.AddStretch(1, 1);
     EXPECT_EQ(Texts(words), Strings{"7"});
 }
@@ -85,7 +85,7 @@ TEST(WordTexts, ChangesTouchOnlyTheirWord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WordTexts words;
-        words.TakeLine("abbccc", 0);
+        words.TakeLine("abbccc");
         words.AddStretch(0, 1);
         words.AddStretch(1, 2);
         words.AddStretch(3, 3);
@@ -99,7 +99,7 @@ TEST(WordTexts, ChangesTouchOnlyTheirWord) {
 TEST(WordTexts, TextTakenFromTheWordsThemselvesSurvivesTheBufferGrowing) {
     const std::string longWord(300, 'w');
     WordTexts words;
-    words.TakeLine(longWord + "k", 0);  // no spare room: the next text makes the buffer grow
+    words.TakeLine(longWord + "k");  // no spare room: the next text makes the buffer grow
     words.AddStretch(0, longWord.size());
     words.AddStretch(longWord.size(), 1);
 
