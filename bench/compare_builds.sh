@@ -7,6 +7,7 @@
 # bytes.
 # Usage: bench/compare_builds.sh <velmora-cli A> <velmora-cli B> [pairs (30)]. Build both Release.
 set -euo pipefail
+shopt -s inherit_errexit  # a run that fails inside $( ) ends the script too
 cli_a=${1:?usage: compare_builds.sh <velmora-cli A> <velmora-cli B> [pairs]}
 cli_b=${2:?usage: compare_builds.sh <velmora-cli A> <velmora-cli B> [pairs]}
 pairs=${3:-30}
@@ -23,7 +24,10 @@ trap 'rm -rf "$work"' EXIT
 cpu_seconds() {
   local output=$1
   shift
-  /usr/bin/time -f "%U %S" -o "$work/time" "$@" -o "$output" > /dev/null 2>&1
+  if ! /usr/bin/time -f "%U %S" -o "$work/time" "$@" -o "$output" > /dev/null 2>&1; then
+    echo "compare_builds.sh: $* failed" >&2
+    return 1
+  fi
   awk '{ print $1 + $2 }' "$work/time"
 }
 
