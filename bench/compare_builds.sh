@@ -11,6 +11,7 @@ shopt -s inherit_errexit  # a run that fails inside $( ) ends the script too
 cli_a=${1:?usage: compare_builds.sh <velmora-cli A> <velmora-cli B> [pairs]}
 cli_b=${2:?usage: compare_builds.sh <velmora-cli A> <velmora-cli B> [pairs]}
 pairs=${3:-30}
+[[ $pairs =~ ^[1-9][0-9]*$ ]] || { echo "compare_builds.sh: pairs must be a whole number above 0, not '$pairs'" >&2; exit 2; }
 for cli in "$cli_a" "$cli_b"; do
   [ -x "$cli" ] || { echo "compare_builds.sh: $cli is not a program that can be run" >&2; exit 2; }
 done
