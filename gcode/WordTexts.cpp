@@ -16,16 +16,20 @@ void WordTexts::Grow(std::size_t bytes) {
     Bytes_.resize(std::max(bytes, 2 * Bytes_.size()));
 }
 
-std::size_t WordTexts::Put(std::string_view text) {
+std::string_view WordTexts::ReserveKeeping(std::size_t bytes, std::string_view text) {
     // The text may be one of these words: where it lies is noted before the buffer can move.
     const bool inside = !text.empty() && std::greater_equal<const char*>()(text.data(), Bytes_.data()) &&
                         std::less<const char*>()(text.data(), Bytes_.data() + Bytes_.size());
     const std::size_t from = inside ? static_cast<std::size_t>(text.data() - Bytes_.data()) : 0;
-    Reserve(Used_ + text.size());
-    const char* const source = inside ? Bytes_.data() + from : text.data();
+    Reserve(bytes);
+    return inside ? std::string_view(Bytes_.data() + from, text.size()) : text;
+}
+
+std::size_t WordTexts::Put(std::string_view text) {
+    text = ReserveKeeping(Used_ + text.size(), text);
     const std::size_t begin = Used_;
     if (!text.empty()) {
-        std::memmove(Bytes_.data() + begin, source, text.size());
+        std::memmove(Bytes_.data() + begin, text.data(), text.size());
     }
     Used_ += text.size();
     return begin;
@@ -39,12 +43,13 @@ void WordTexts::Add(std::string_view text) {
 void WordTexts::AppendToLast(std::string_view text) {
     Stretch& last = Stretches_.back();
     if (last.Begin + last.Size != Used_) {
-        // Moved after all others first, so that the text can follow it.
-        const std::size_t begin = Put((*this)[Stretches_.size() - 1]);
-        Stretches_.back().Begin = begin;
+        // Moved after all others first, so that the text can follow it. Room for both is made
+        // before either is put: the text may be a view of these texts, which growing would move.
+        text = ReserveKeeping(Used_ + last.Size + text.size(), text);
+        last.Begin = Put((*this)[Stretches_.size() - 1]);
     }
     Put(text);
-    Stretches_.back().Size += text.size();
+    last.Size += text.size();
 }
 
 void WordTexts::Insert(std::size_t position, std::string_view text) {

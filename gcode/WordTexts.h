@@ -65,6 +65,9 @@ class WordTexts {
         }
     }
     void Grow(std::size_t bytes);
+    // Reserve(bytes), giving back text where it lies afterwards: a view of these texts moves with
+    // them.
+    std::string_view ReserveKeeping(std::size_t bytes, std::string_view text);
     // Puts text after the bytes in use and gives where it starts.
     std::size_t Put(std::string_view text);
 

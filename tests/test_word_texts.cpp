@@ -111,6 +111,19 @@ TEST(WordTexts, TextTakenFromTheWordsThemselvesSurvivesTheBufferGrowing) {
     EXPECT_EQ(Texts(words), (Strings{longWord + longWord, longWord, longWord, longWord + longWord}));
 }
 
+// Text appended to a last word that must first move after the others: the move may make the
+// buffer grow, and the text, a view of another word, must be read from where it lies then.
+TEST(WordTexts, TextAppendedToAWordThatMovesSurvivesTheBufferGrowing) {
+    const std::string longWord(300, 'w');
+    WordTexts words;
+    words.TakeLine("a" + longWord);  // no spare room: moving "a" makes the buffer grow
+    words.AddStretch(1, longWord.size());
+    words.AddStretch(0, 1);  // the last word does not end where the texts end
+
+    words.AppendToLast(words[0]);
+    EXPECT_EQ(Texts(words), (Strings{longWord, "a" + longWord}));
+}
+
 TEST(WordTexts, ACopyKeepsItsTextsWhenTheOriginalChanges) {
     WordTexts words{"1 ", "2"};
     const WordTexts copy = words;
