@@ -494,6 +494,7 @@ PathCheckReport CheckOutputFollowsSource(const std::vector<std::string>& source,
 
     PathCheckReport report;
     std::vector<PathElement> outputElements;
+    std::vector<std::pair<std::size_t, PathElement>> outputArcs;  // written as arcs, ends on the path
     const std::vector<std::string_view> views(output.begin(), output.end());
     ProgramReader reader(AxesSetByProgram(views));
     ParsedLine line;
@@ -504,7 +505,8 @@ PathCheckReport CheckOutputFollowsSource(const std::vector<std::string>& source,
             continue;
         }
         PathElement moved;
-        if (OutputElement(reading, options.SkewSine, moved)) {
+        const bool isElement = OutputElement(reading, options.SkewSine, moved);
+        if (isElement) {
             outputElements.push_back(moved);
         }
         const bool refused = reading.Kind == LineKind::Refused;
@@ -524,6 +526,9 @@ PathCheckReport CheckOutputFollowsSource(const std::vector<std::string>& source,
         const Verdict verdict =
             refused ? Verdict::Off : judge(x, y, z, hole, reading.HoleR, dropElement, dropT);
         if (verdict == Verdict::OnPath) {
+            if (isElement && moved.Kind == ElementKind::Arc) {
+                outputArcs.emplace_back(index, moved);
+            }
             continue;
         }
         report.FailedLines.push_back(index);
@@ -555,6 +560,47 @@ PathCheckReport CheckOutputFollowsSource(const std::vector<std::string>& source,
                 }
             }
             report.Failures.push_back(text);
+        }
+    }
+
+    // An arc written as an arc is followed along its curve as well: its end on the path says
+    // nothing of a whole circle written where the source has a tiny arc. Each point along it must
+    // lie near some source move in X-Y, at any depth, within the reach of a step, the rounding of
+    // its ends, and what that rounding does to a radius arc's centre: near a half circle, ends
+    // moved by e move it by up to sqrt(2 R e).
+    if (!outputArcs.empty()) {
+        const long double reach = options.XYAccuracy + xyTol;
+        auto tolerance = [&](const PathElement& arc) { return reach + std::sqrt(2.0L * arc.Radius * xyTol); };
+        long double widest = 0.0L;
+        for (const auto& [index, arc] : outputArcs) {
+            widest = std::max(widest, tolerance(arc));
+        }
+        const ElementGrid sourceGrid(elements, widest);
+        constexpr int kPointsAlong = 16;
+        for (const auto& [index, arc] : outputArcs) {
+            const long double near = tolerance(arc);
+            for (int k = 1; k < kPointsAlong; ++k) {
+                const Point3 p = arc.At(static_cast<long double>(k) / kPointsAlong);
+                bool onPath = false;
+                for (auto [at, end] = sourceGrid.Near(p[kAxisX], p[kAxisY]); at != end && !onPath; ++at) {
+                    if (elements[*at].Kind != ElementKind::Hole) {
+                        CloseRanges(elements[*at], p[kAxisX], p[kAxisY], near, ranges);
+                        onPath = !ranges.empty();
+                    }
+                }
+                if (onPath) {
+                    continue;
+                }
+                report.FailedLines.insert(
+                    std::lower_bound(report.FailedLines.begin(), report.FailedLines.end(), index), index);
+                if (report.FailedLines.size() <= options.FailuresDescribed) {
+                    report.Failures.push_back(std::string("output line ") + std::to_string(index) + " \"" +
+                                              output[index] + "\" passes through " + PointText(p) +
+                                              " along its arc, where no source move passes within " +
+                                              FormatFixed(near, 4) + " in X-Y");
+                }
+                break;
+            }
         }
     }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Checks that a warped program follows its source: every point an output move ends at lies on the
-// source's toolpath, with Z either kept or put on the surface and never deeper than the source,
-// followed by the surface, allows; and the output passes every point of the source's arcs.
+// Checks that a warped program follows its source: every point an output move ends at, or an
+// output arc passes, lies on the source's toolpath, with Z either kept or put on the surface and
+// never deeper than the source, followed by the surface, allows; and the output passes every point
+// of the source's arcs.
 //
 // The source is read as a run reads it: the lines of the valid segments in table order, each
 // segment once per pass (the roughing passes, and a finishing pass for a fraction). Every pass of
@@ -37,6 +38,12 @@
 // into chords of less than two steps, which stray from it by less than a step. (A straight move
 // needs no such check: the run always writes its end, and the points it writes on the way lie on
 // it.)
+//
+// Arcs the output writes as arcs, whose ends lie on the path, are followed along their curve: 15
+// points along each must lie, in X and Y, within XYAccuracy plus the tolerance plus sqrt(2 R
+// tolerance) of a source move (a radius arc near a half circle moves its centre that far when its
+// ends move by the tolerance). An arc whose end rounds onto its start is a whole circle to a
+// machine, which only this finds.
 //
 // An arc ends on its start's circle, at the target's angle: when a program's arcs end off their
 // circles (CAM systems round the centre), the X-Y tolerance grows by the largest such gap, up to
