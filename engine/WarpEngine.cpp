@@ -164,7 +164,7 @@ class WarpRun {
         Result_.Check = StartProgramCheck(SourceLines_, Segments_);
         Tally_.emplace(Result_.Check);
         try {
-            Write(sink, stopRequested);
+            Result_ = Write(sink, stopRequested);  // Write hands its result over; the tally keeps to Result_
         } catch (const ProgramRefused&) {
             Tally_->Finish();
             Tally_.reset();

@@ -44,27 +44,58 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
     return "expected " + std::to_string(want.size()) + " lines, got " + std::to_string(got.size());
 }
 
-class GoldenTest : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(GoldenTest, WarpWritesTheExpectedBytes) {
-    const std::string folder = std::string(VELMORA_GOLDEN_DIR) + "/" + GetParam();
-    std::vector<std::string> arguments = {"warp", "input.ngc"};
-    for (const std::string& line : SplitLines(ReadFileBytes(folder + "/args"))) {
-        if (!line.empty()) {
-            arguments.push_back(line);
+class GoldenTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    std::string Folder() const { return std::string(VELMORA_GOLDEN_DIR) + "/" + GetParam(); }
+    std::vector<std::string> Arguments() const {
+        std::vector<std::string> arguments = {"warp", "input.ngc"};
+        for (const std::string& line : SplitLines(ReadFileBytes(Folder() + "/args"))) {
+            if (!line.empty()) {
+                arguments.push_back(line);
+            }
+        }
+        return arguments;
+    }
+    // A folder may expect a refusal: its exit status, then no output.
+    int ExpectedStatus() const {
+        const std::string file = Folder() + "/expected.status";
+        return fs::exists(file) ? std::stoi(ReadFileBytes(file)) : 0;
+    }
+    std::string ExpectedOutput() const {
+        return ReplaceAll(ReadFileBytes(Folder() + "/expected.ngc"), "@INPUT@", Folder() + "/input.ngc");
+    }
+    void ExpectStandardError(const test::ProcessResult& result) const {
+        if (fs::exists(Folder() + "/expected.stderr")) {
+            EXPECT_EQ(result.Err, ReadFileBytes(Folder() + "/expected.stderr"));
         }
     }
-    const test::ProcessResult result = test::RunProcess(VELMORA_CLI, arguments, folder);
-    // A folder may expect a refusal: its exit status, then no output.
-    const int status =
-        fs::exists(folder + "/expected.status") ? std::stoi(ReadFileBytes(folder + "/expected.status")) : 0;
-    ASSERT_EQ(result.ExitStatus, status) << result.Err;
-    const std::string expected =
-        ReplaceAll(ReadFileBytes(folder + "/expected.ngc"), "@INPUT@", folder + "/input.ngc");
+};
+
+TEST_P(GoldenTest, WarpWritesTheExpectedBytes) {
+    const test::ProcessResult result = test::RunProcess(VELMORA_CLI, Arguments(), Folder());
+    ASSERT_EQ(result.ExitStatus, ExpectedStatus()) << result.Err;
+    const std::string expected = ExpectedOutput();
     EXPECT_TRUE(result.Out == expected) << FirstDifference(expected, result.Out);
-    if (fs::exists(folder + "/expected.stderr")) {
-        EXPECT_EQ(result.Err, ReadFileBytes(folder + "/expected.stderr"));
+    ExpectStandardError(result);
+}
+
+// A warp into a file reads the program once, checking it as it goes, where standard output has it
+// checked first: the same bytes, the same warnings and refusals, and no file for a refused program.
+TEST_P(GoldenTest, WarpIntoAFileWritesTheSameBytesAndSaysTheSame) {
+    const test::TemporaryFolder temporary;
+    const std::string output = temporary.File("out.ngc");
+    std::vector<std::string> arguments = Arguments();
+    arguments.insert(arguments.end(), {"-o", output});
+    const test::ProcessResult result = test::RunProcess(VELMORA_CLI, arguments, Folder());
+    ASSERT_EQ(result.ExitStatus, ExpectedStatus()) << result.Err;
+    ExpectStandardError(result);
+    if (ExpectedStatus() != 0) {
+        EXPECT_FALSE(fs::exists(output));
+        return;
     }
+    const std::string expected = ExpectedOutput();
+    const std::string written = ReadFileBytes(output);
+    EXPECT_TRUE(written == expected) << FirstDifference(expected, written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenTest, ::testing::ValuesIn(GoldenCases()),
