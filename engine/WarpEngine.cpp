@@ -93,6 +93,12 @@ struct LeavesHeightMap {
     long double Y = 0.0L;
 };
 
+// An arc that must stay one line, whose end written to four decimals would make a whole circle of
+// a part of one, or a part of a whole circle.
+struct ArcTurnsOtherwise {
+    bool WholeInSource = false;
+};
+
 // The state of one run: what the segments, passes and lines share while the run lasts.
 class WarpRun {
   public:
@@ -220,6 +226,18 @@ class WarpRun {
             reason += ", outside the height map: " + Map_->OutsideText();
             const std::string_view text = SourceLine(LineIndex_);
             Result_.Check.Refusal = ProgramRefusal{LineIndex_, std::string(text), reason};
+            Result_.Output = OutputProgram{};
+            Result_.Map = MapReport{};
+            return std::move(Result_);
+        } catch (const ArcTurnsOtherwise& arc) {
+            const std::string_view text = SourceLine(LineIndex_);
+            Result_.Check.Refusal = ProgramRefusal{
+                LineIndex_, std::string(text),
+                arc.WholeInSource
+                    ? "this whole circle must stay one line, and written to four decimals it would "
+                      "not end where the tool stands, which makes it a part of a circle"
+                    : "this arc must stay one line, and written to four decimals it would end "
+                      "where the tool stands, which makes it a whole circle"};
             Result_.Output = OutputProgram{};
             Result_.Map = MapReport{};
             return std::move(Result_);
@@ -430,8 +448,10 @@ class WarpRun {
         // An arc written as an arc must start where the output has left the tool: an earlier arc
         // whose end lay off its circle, or a rounding, may have left it a hair from where the
         // source says, and from there the same words make another arc (a whole circle a tiny
-        // one). Such an arc is cut into steps instead.
-        if (arc && (reachesThreshold || SkewActive_ || !OutputStandsAt(reading))) {
+        // one). It must also be a whole circle in the output exactly where it is one in the
+        // source. Such an arc is cut into steps instead.
+        if (arc && (reachesThreshold || SkewActive_ || !OutputStandsAt(reading) ||
+                    !OutputTurnsAsSource(reading, false))) {
             return WriteArcSteps(text, selected, reading, reachesThreshold);
         }
         if (reachesThreshold && !arc) {
@@ -624,10 +644,14 @@ class WarpRun {
         if (!warped) {
             Clearance_.AddMove(reading, PassScale_, LineIndex_, text);
         }
-        WriteMoveComment(text, 1, label);
-        // A sheared end point needs both X and Y; an arc stays the arc it was written as.
+        // A sheared end point needs both X and Y; an arc stays the arc it was written as, so it
+        // must be a whole circle in the output exactly where it is one in the source.
         const bool arc =
             reading.Motion == MotionMode::Clockwise || reading.Motion == MotionMode::CounterClockwise;
+        if (arc && reading.StartsKnown() && !OutputTurnsAsSource(reading, true)) {
+            throw ArcTurnsOtherwise{reading.WholeCircle};
+        }
+        WriteMoveComment(text, 1, label);
         const bool skewable =
             !incremental && !arc && reading.TargetKnown[kAxisX] && reading.TargetKnown[kAxisY];
         EmitMoveLine(skewable, !incremental);
@@ -752,6 +776,31 @@ class WarpRun {
             }
         }
         return true;
+    }
+
+    // A machine reads an arc whose written end is where it stands as a whole circle. Written to
+    // four decimals, the end of a tiny arc can land on its start, and the end of a whole circle can
+    // land a hair from where an earlier arc's last step, computed on its circle, left the tool
+    // (the modal start is held in double precision, the end in extended). So an arc stays an arc
+    // only where its written end is where the output stands exactly when its source end, as
+    // written, is its start. An arc cut into one step writes its target and always names Z; an arc
+    // kept as one line writes the line's values for the axes it names, increments in G91.
+    bool OutputTurnsAsSource(const LineReading& reading, bool keptLine) const {
+        const PlaneAxes axes = AxesOf(reading.Plane);
+        const bool incremental = keptLine && Reader_->State().Incremental;
+        const std::array<bool, 3> named = {Line_.XInUse, Line_.YInUse, Line_.ZInUse || !keptLine};
+        const std::array<long double, 3> values = {Line_.X, Line_.Y, Line_.Z};
+        bool endsWhereItStands = true;
+        for (const int a : {axes.U, axes.V}) {
+            const long double stands = WrittenKnown_[a] ? Written_[a] : reading.Start.Value[a];
+            const long double end = keptLine ? values[a] : reading.Target[a];
+            const bool moves = incremental ? RoundedAsWritten(end) != 0.0L
+                                           : RoundedAsWritten(end) != RoundedAsWritten(stands);
+            if (named[a] && moves) {
+                endsWhereItStands = false;
+            }
+        }
+        return endsWhereItStands == reading.WholeCircle;
     }
 
     // Axes the reader no longer knows are not known in the output either.

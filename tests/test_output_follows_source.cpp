@@ -210,6 +210,20 @@ const FollowCase kCases[] = {
      "X20 Y15\n"
      "X30 Y15 Z2\n",
      SmallDome, 0.1f, 0.0f, 1.0f, 0.0f, 2, true},
+    {"whole_circles_as_written", nullptr,
+     "(arcs above the threshold whose written ends would make or unmake a whole circle)\n"
+     "G21 G90 G90.1 G0 X-5.45881 Y21.48167 Z5\n"
+     "G1 Z-0.18675 F600\n"
+     // A helix through the threshold: its last step lies on its circle, a hair above -0.18675.
+     "G19 G2 X-5.14581 Y21.48167 Z-0.18675 J22.15567 K-2.52075\n"
+     // A whole circle from there, all of it above the threshold.
+     "G2 X-5.14581 Y21.48167 Z-0.18675 J21.48167 K1.90125\n"
+     "G17 G91.1 G0 Z5\n"
+     "G0 X0 Y0\n"
+     // A tiny arc whose end, written to four decimals, is its start.
+     "G2 X0.00003 Y0.00003 I1 J0\n"
+     "G0 Z6\n",
+     SmallDome, 0.25f, -0.5f, 1.0f, 0.0f, 1, true},
     {"unknown_start", nullptr,
      "(a first move from where the program has not said)\n"
      "G21 G90\n"
