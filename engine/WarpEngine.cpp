@@ -158,7 +158,8 @@ class WarpRun {
             Result_.Aborted = true;
             return std::move(Result_);
         }
-        return Write(sink, stopRequested);
+        Write(sink, stopRequested);
+        return std::move(Result_);
     }
 
   private:
@@ -170,7 +171,7 @@ class WarpRun {
         Result_.Check = StartProgramCheck(SourceLines_, Segments_);
         Tally_.emplace(Result_.Check);
         try {
-            Result_ = Write(sink, stopRequested);  // Write hands its result over; the tally keeps to Result_
+            Write(sink, stopRequested);
         } catch (const ProgramRefused&) {
             Tally_->Finish();
             Tally_.reset();
@@ -184,7 +185,9 @@ class WarpRun {
         return std::move(Result_);
     }
 
-    WarpResult Write(const OutputSink& sink, const CheckStopRequest& stopRequested) {
+    // Writes the output into Result_, which the callers hand on: the check's tally keeps to it
+    // until the end.
+    void Write(const OutputSink& sink, const CheckStopRequest& stopRequested) {
         Reader_.emplace(Result_.Check.AxesSet);
         // A stop is also asked for at every piece handed to the sink, so that one line cut into
         // millions of steps cannot hold an abort off: the run ends after the last whole line.
@@ -223,24 +226,15 @@ class WarpRun {
             AppendFixed(reason, outside.X, 4);
             reason += " Y";
             AppendFixed(reason, outside.Y, 4);
-            reason += ", outside the height map: " + Map_->OutsideText();
-            const std::string_view text = SourceLine(LineIndex_);
-            Result_.Check.Refusal = ProgramRefusal{LineIndex_, std::string(text), reason};
-            Result_.Output = OutputProgram{};
-            Result_.Map = MapReport{};
-            return std::move(Result_);
+            RefuseAtLine(reason + ", outside the height map: " + Map_->OutsideText());
+            return;
         } catch (const ArcTurnsOtherwise& arc) {
-            const std::string_view text = SourceLine(LineIndex_);
-            Result_.Check.Refusal = ProgramRefusal{
-                LineIndex_, std::string(text),
-                arc.WholeInSource
-                    ? "this whole circle must stay one line, and written to four decimals it would "
-                      "not end where the tool stands, which makes it a part of a circle"
-                    : "this arc must stay one line, and written to four decimals it would end "
-                      "where the tool stands, which makes it a whole circle"};
-            Result_.Output = OutputProgram{};
-            Result_.Map = MapReport{};
-            return std::move(Result_);
+            RefuseAtLine(arc.WholeInSource
+                             ? "this whole circle must stay one line, and written to four decimals it would "
+                               "not end where the tool stands, which makes it a part of a circle"
+                             : "this arc must stay one line, and written to four decimals it would end where "
+                               "the tool stands, which makes it a whole circle");
+            return;
         }
         Result_.Map.Applied = Map_ != nullptr;
         Result_.Output.Sink = sink;  // what is left goes out whether or not a stop came
@@ -248,7 +242,14 @@ class WarpRun {
         Result_.Clearance = Clearance_.Report();
         Result_.Output.Finish();
         Result_.Output.Sink = nullptr;
-        return std::move(Result_);
+    }
+
+    // A refusal the run finds at the line it reads: no output and no map report.
+    void RefuseAtLine(std::string reason) {
+        Result_.Check.Refusal =
+            ProgramRefusal{LineIndex_, std::string(SourceLine(LineIndex_)), std::move(reason)};
+        Result_.Output = OutputProgram{};
+        Result_.Map = MapReport{};
     }
 
     // An estimate of the source lines the run reads, for the progress fraction.

@@ -413,6 +413,22 @@ bool OutputElement(const LineReading& reading, long double skewSine, PathElement
     return true;
 }
 
+// Whether an element the grid lists near p passes within reach of it in X and Y, at any depth;
+// holes do not count. ranges is scratch space.
+bool PassesNear(const ElementGrid& grid, const std::vector<PathElement>& elements, const Point3& p,
+                long double reach, std::vector<Interval>& ranges) {
+    for (auto [at, end] = grid.Near(p[kAxisX], p[kAxisY]); at != end; ++at) {
+        if (elements[*at].Kind == ElementKind::Hole) {
+            continue;
+        }
+        CloseRanges(elements[*at], p[kAxisX], p[kAxisY], reach, ranges);
+        if (!ranges.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string PathCheckReport::Summary() const {
@@ -581,14 +597,7 @@ PathCheckReport CheckOutputFollowsSource(const std::vector<std::string>& source,
             const long double near = tolerance(arc);
             for (int k = 1; k < kPointsAlong; ++k) {
                 const Point3 p = arc.At(static_cast<long double>(k) / kPointsAlong);
-                bool onPath = false;
-                for (auto [at, end] = sourceGrid.Near(p[kAxisX], p[kAxisY]); at != end && !onPath; ++at) {
-                    if (elements[*at].Kind != ElementKind::Hole) {
-                        CloseRanges(elements[*at], p[kAxisX], p[kAxisY], near, ranges);
-                        onPath = !ranges.empty();
-                    }
-                }
-                if (onPath) {
+                if (PassesNear(sourceGrid, elements, p, near, ranges)) {
                     continue;
                 }
                 report.FailedLines.insert(
@@ -611,15 +620,6 @@ PathCheckReport CheckOutputFollowsSource(const std::vector<std::string>& source,
         // Every arc of a first pass, point by point, near some output move.
         const long double reach = options.XYAccuracy + xyTol;
         const ElementGrid outputGrid(outputElements, reach);
-        auto swept = [&](const Point3& p) {
-            for (auto [at, end] = outputGrid.Near(p[kAxisX], p[kAxisY]); at != end; ++at) {
-                CloseRanges(outputElements[*at], p[kAxisX], p[kAxisY], reach, ranges);
-                if (!ranges.empty()) {
-                    return true;
-                }
-            }
-            return false;
-        };
         constexpr int kArcPoints = 33;
         for (const PathElement& e : elements) {
             if (!e.FirstPass || e.Kind != ElementKind::Arc) {
@@ -627,7 +627,7 @@ PathCheckReport CheckOutputFollowsSource(const std::vector<std::string>& source,
             }
             for (int k = 0; k < kArcPoints; ++k) {
                 const Point3 p = e.At(static_cast<long double>(k) / (kArcPoints - 1));
-                if (swept(p)) {
+                if (PassesNear(outputGrid, outputElements, p, reach, ranges)) {
                     continue;
                 }
                 report.UnsweptLines.push_back(e.SourceLine);
